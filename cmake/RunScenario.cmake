@@ -1,0 +1,33 @@
+# Runs one automation script headless in a fresh data folder.
+# A script may start with lines "#! ARGS..." giving extra command-line arguments, and
+# "#! RESTART" splits it into runs of the real executable that share the data folder.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(STRINGS ${SCRIPT} lines)
+set(part 0)
+set(args "")
+set(body "")
+set(parts "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^#! RESTART")
+    file(WRITE ${WORK}/part${part}.script "${body}")
+    list(APPEND parts ${part})
+    math(EXPR part "${part}+1")
+    set(body "")
+  elseif(line MATCHES "^#! ARGS (.*)$")
+    separate_arguments(extra UNIX_COMMAND "${CMAKE_MATCH_1}")
+    list(APPEND args ${extra})
+  else()
+    string(APPEND body "${line}\n")
+  endif()
+endforeach()
+file(WRITE ${WORK}/part${part}.script "${body}")
+list(APPEND parts ${part})
+foreach(p IN LISTS parts)
+  execute_process(
+    COMMAND ${BISTRO} --headless --data-dir ${WORK}/data --assets ${ASSETS} ${args} --script ${WORK}/part${p}.script
+    RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "scenario ${SCRIPT} (run ${p}) failed with exit code ${rc}")
+  endif()
+endforeach()
