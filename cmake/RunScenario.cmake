@@ -1,33 +1,55 @@
 # Runs one automation script headless in a fresh data folder.
-# A script may start with lines "#! ARGS..." giving extra command-line arguments, and
-# "#! RESTART" splits it into runs of the real executable that share the data folder.
+# "#! ARGS ..." lines give extra command-line arguments, and "#! RESTART" splits the script
+# into runs of the real executable that share the data folder. Each run gets the whole file
+# with the other runs' lines blanked, so the driver's line numbers match the source.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-file(STRINGS ${SCRIPT} lines)
-set(part 0)
+
+# Split into lines by hand: ';' and brackets in a line would break CMake's list handling.
+file(READ ${SCRIPT} content)
+string(REPLACE ";" "<semicolon>" content "${content}")
+string(REPLACE "[" "<open>" content "${content}")
+string(REPLACE "]" "<close>" content "${content}")
+string(REPLACE "\n" ";" lines "${content}")
+
 set(args "")
-set(body "")
-set(parts "")
+set(runs 1)
 foreach(line IN LISTS lines)
   if(line MATCHES "^#! RESTART")
-    file(WRITE ${WORK}/part${part}.script "${body}")
-    list(APPEND parts ${part})
-    math(EXPR part "${part}+1")
-    set(body "")
+    math(EXPR runs "${runs}+1")
   elseif(line MATCHES "^#! ARGS (.*)$")
     separate_arguments(extra UNIX_COMMAND "${CMAKE_MATCH_1}")
     list(APPEND args ${extra})
-  else()
-    string(APPEND body "${line}\n")
   endif()
 endforeach()
-file(WRITE ${WORK}/part${part}.script "${body}")
-list(APPEND parts ${part})
-foreach(p IN LISTS parts)
+
+math(EXPR last "${runs}-1")
+foreach(run RANGE ${last})
+  set(part 0)
+  set(body "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^#! RESTART")
+      math(EXPR part "${part}+1")
+      string(APPEND body "\n")
+    elseif(part EQUAL run AND NOT line MATCHES "^#!")
+      string(REPLACE "<semicolon>" ";" line "${line}")
+      string(REPLACE "<open>" "[" line "${line}")
+      string(REPLACE "<close>" "]" line "${line}")
+      string(APPEND body "${line}\n")
+    else()
+      string(APPEND body "\n")
+    endif()
+  endforeach()
+  get_filename_component(sname ${SCRIPT} NAME)
+  set(runfile ${WORK}/${sname})
+  if(runs GREATER 1)
+    set(runfile ${WORK}/run${run}-${sname})
+  endif()
+  file(WRITE ${runfile} "${body}")
   execute_process(
-    COMMAND ${BISTRO} --headless --data-dir ${WORK}/data --assets ${ASSETS} ${args} --script ${WORK}/part${p}.script
+    COMMAND ${BISTRO} --headless --data-dir ${WORK}/data --assets ${ASSETS} ${args} --script ${runfile}
     RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "scenario ${SCRIPT} (run ${p}) failed with exit code ${rc}")
+    message(FATAL_ERROR "scenario ${SCRIPT} (run ${run}) failed with exit code ${rc}")
   endif()
 endforeach()

@@ -52,6 +52,8 @@ public:
     static const TypeInfo& StaticType();
 
 protected:
+    friend class Lifecycle;
+
     /// Releases the object's slot: every `Ref` to it reads null afterwards. Idempotent.
     void ReleaseHandle();
 

@@ -1,12 +1,20 @@
 #include "engine/TypeInfo.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <map>
 
 namespace engine {
 namespace {
 
-std::map<std::string, const TypeInfo*>& Registry() {
-    static std::map<std::string, const TypeInfo*> registry;
+struct Registry {
+    std::map<std::string, const TypeInfo*, std::less<>> types;
+    std::map<std::string, int, std::less<>> duplicates; // names registered by more than one class
+};
+
+Registry& R() {
+    static Registry registry;
     return registry;
 }
 
@@ -37,13 +45,53 @@ void TypeInfo::AddMethod(std::string methodName, Method method) {
     methods[std::move(methodName)] = std::move(method);
 }
 
-const TypeInfo* TypeInfo::Find(const std::string& typeName) {
-    auto it = Registry().find(typeName);
-    return it == Registry().end() ? nullptr : it->second;
+const FieldInfo* TypeInfo::FindField(std::string_view fieldName, const TypeInfo** declaring) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (const FieldInfo* f = t->fields.Find(fieldName)) {
+            if (declaring)
+                *declaring = t;
+            return f;
+        }
+    return nullptr;
+}
+
+std::vector<const TypeInfo*> TypeInfo::Lineage() const {
+    std::vector<const TypeInfo*> out;
+    for (const TypeInfo* t = this; t; t = t->base)
+        out.insert(out.begin(), t);
+    return out;
+}
+
+const TypeInfo* TypeInfo::Find(std::string_view typeName) {
+    Registry& r = R();
+    if (r.duplicates.find(typeName) != r.duplicates.end())
+        return nullptr;
+    auto it = r.types.find(typeName);
+    return it == r.types.end() ? nullptr : it->second;
+}
+
+bool TypeInfo::IsAmbiguous(std::string_view typeName) {
+    return R().duplicates.find(typeName) != R().duplicates.end();
 }
 
 void TypeInfo::Register(const TypeInfo& type) {
-    Registry()[type.GetName()] = &type;
+    Registry& r = R();
+    auto [it, added] = r.types.emplace(type.GetName(), &type);
+    // Two classes with one name (say, test helpers in two files) must not let data pick
+    // one of them silently.
+    if (!added && it->second != &type)
+        ++r.duplicates[type.GetName()];
 }
 
+namespace detail {
+
+std::string DemangledName(const std::type_info& type) {
+    int status = 0;
+    char* text = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && text ? text : type.name();
+    std::free(text);
+    return out;
+}
+
+} // namespace detail
 } // namespace engine

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "engine/FieldInfo.h"
+
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -22,9 +26,9 @@ struct CallbackMask {
     bool animatorIK = false;
 };
 
-/// Reflection record of one registered type: its name, base, callbacks and the methods
-/// that data may call by name. Registered once per type with `ENGINE_OBJECT` in the class
-/// and `ENGINE_REGISTER` in its source file.
+/// Reflection record of one registered type: its name, base, callbacks, serialized fields
+/// and the methods that data may call by name. Registered once per type with `ENGINE_OBJECT`
+/// in the class and `ENGINE_REGISTER` in its source file.
 class TypeInfo {
 public:
     using Method = std::function<void(Object&)>;
@@ -41,11 +45,26 @@ public:
     const Method* FindMethod(const std::string& methodName) const;
     void AddMethod(std::string methodName, Method method);
 
-    CallbackMask callbacks;
-    Factory factory; // null for abstract types and non-components
+    /// The serialized field `fieldName` of this type or a base; null when none. `declaring`
+    /// receives the type that registered it (its `FieldSelf` is what the field works on).
+    const FieldInfo* FindField(std::string_view fieldName, const TypeInfo** declaring = nullptr) const;
+    /// This type and its bases, the root (Object) first: the order in which fields are copied.
+    std::vector<const TypeInfo*> Lineage() const;
+    /// The address of `object` as this type, for this type's own fields. `object` must be one.
+    void* FieldSelf(Object& object) const { return cast(object); }
+    const void* FieldSelf(const Object& object) const { return cast(const_cast<Object&>(object)); }
 
-    /// Every registered type by name; null when unknown.
-    static const TypeInfo* Find(const std::string& typeName);
+    CallbackMask callbacks;
+    Factory factory;                        // null for abstract types and non-components
+    FieldTable fields;                      // declared by this type, not its bases
+    const std::type_info* cppType = nullptr; // the C++ class the record was registered for
+    void* (*cast)(Object&) = nullptr;       // Object -> this type; null for Object itself
+
+    /// Every registered type by name; null when unknown or when two classes registered the
+    /// same name (see `IsAmbiguous`).
+    static const TypeInfo* Find(std::string_view typeName);
+    /// True when more than one class registered `typeName`; data cannot name such a type.
+    static bool IsAmbiguous(std::string_view typeName);
     static void Register(const TypeInfo& type);
 
 private:
@@ -53,6 +72,21 @@ private:
     const TypeInfo* base;
     std::unordered_map<std::string, Method> methods;
 };
+
+namespace detail {
+
+// Defined in engine/FieldCodec.h: a source file that registers fields includes it (it brings
+// the JSON library, which headers must not). Without it, `Field` fails to compile with an
+// incomplete `MemberField`.
+template <class T, class M>
+class MemberField;
+template <class T, class M, class Getter, class Setter>
+class PropertyField;
+
+/// A readable C++ name of a type (its registered name is better where there is one).
+std::string DemangledName(const std::type_info& type);
+
+} // namespace detail
 
 /// Passed to a type's registration block to describe it.
 template <class T>
@@ -66,10 +100,45 @@ public:
         return *this;
     }
 
+    /// A serialized field: read from data, copied by Instantiate, written in dumps. `name` is
+    /// the JSON name and, by convention, the member's own name.
+    template <class M>
+    TypeBuilder& Field(std::string name, M T::*member) {
+        type.fields.Add(std::make_unique<detail::MemberField<T, M>>(std::move(name), member));
+        return *this;
+    }
+
+    /// A serialized value behind a getter and a setter (a setter that marks something dirty).
+    /// Reference values must be plain fields: they are filled after the whole tree is read.
+    template <class Getter, class Setter>
+    TypeBuilder& Property(std::string name, Getter getter, Setter setter) {
+        using M = std::remove_cvref_t<std::invoke_result_t<Getter, const T&>>;
+        type.fields.Add(std::make_unique<detail::PropertyField<T, M, Getter, Setter>>(std::move(name), getter, setter));
+        return *this;
+    }
+
     TypeInfo& Info() { return type; }
 
 private:
     TypeInfo& type;
+};
+
+/// Passed to a plain struct's registration block (`ENGINE_STRUCT_REGISTER`).
+template <class T>
+class StructBuilder {
+public:
+    explicit StructBuilder(StructInfo& info) : type(info) {}
+
+    template <class M>
+    StructBuilder& Field(std::string name, M T::*member) {
+        type.fields.Add(std::make_unique<detail::MemberField<T, M>>(std::move(name), member));
+        return *this;
+    }
+
+    StructInfo& Info() { return type; }
+
+private:
+    StructInfo& type;
 };
 
 class Behaviour;
@@ -112,13 +181,21 @@ public:                                                                         
 private:
 
 /// In the source file of the type: defines its reflection record; the block that follows
-/// receives `engine::TypeBuilder<Type>& type` to add methods (and, later, fields).
+/// receives `engine::TypeBuilder<Type>& type` to add methods and serialized fields:
+///
+///     #include "engine/FieldCodec.h" // needed for Field/Property
+///     ENGINE_REGISTER(Spinner) {
+///         type.Field("speed", &Spinner::speed).Field("target", &Spinner::target);
+///         type.Method("Spin", &Spinner::Spin);
+///     }
 #define ENGINE_REGISTER(Type)                                                                                          \
     static void Type##_Describe(::engine::TypeBuilder<Type>& type);                                                   \
     const ::engine::TypeInfo& Type::StaticType() {                                                                     \
         static ::engine::TypeInfo* info = [] {                                                                         \
             auto* t = new ::engine::TypeInfo(#Type, &Type::Super::StaticType());                                      \
-            t->callbacks = ::engine::detail::Detect<Type>();                                                                    \
+            t->callbacks = ::engine::detail::Detect<Type>();                                                           \
+            t->cppType = &typeid(Type);                                                                                \
+            t->cast = [](::engine::Object& o) -> void* { return static_cast<Type*>(&o); };                             \
             ::engine::detail::SetFactory<Type>(*t);                                                                    \
             ::engine::TypeBuilder<Type> builder(*t);                                                                   \
             Type##_Describe(builder);                                                                                  \
@@ -129,3 +206,24 @@ private:
     }                                                                                                                  \
     [[maybe_unused]] static const bool Type##_registered = (Type::StaticType(), true);                                \
     static void Type##_Describe([[maybe_unused]] ::engine::TypeBuilder<Type>& type)
+
+/// In the body of a plain data struct whose fields data may hold (nested records, list
+/// entries). Leaves the body in public access.
+#define ENGINE_STRUCT(Type)                                                                                            \
+public:                                                                                                                \
+    static const ::engine::StructInfo& StaticFields();
+
+/// In one source file: the struct's field table, described by the block that follows, which
+/// receives `engine::StructBuilder<Type>& type`. Include "engine/FieldCodec.h" there.
+#define ENGINE_STRUCT_REGISTER(Type)                                                                                   \
+    static void Type##_DescribeFields(::engine::StructBuilder<Type>& type);                                           \
+    const ::engine::StructInfo& Type::StaticFields() {                                                                 \
+        static ::engine::StructInfo* info = [] {                                                                       \
+            auto* s = new ::engine::StructInfo(#Type);                                                                 \
+            ::engine::StructBuilder<Type> builder(*s);                                                                 \
+            Type##_DescribeFields(builder);                                                                            \
+            return s;                                                                                                  \
+        }();                                                                                                           \
+        return *info;                                                                                                  \
+    }                                                                                                                  \
+    static void Type##_DescribeFields([[maybe_unused]] ::engine::StructBuilder<Type>& type)

@@ -1,0 +1,179 @@
+#include "app/Application.h"
+
+#include "engine/Clock.h"
+#include "engine/DataFolder.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Runtime.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/StreamingAssets.h"
+#include "engine/Time.h"
+
+#include "app/AppPaths.h"
+#include "app/Demo/DemoScenes.h"
+#include "app/EngineDumps.h"
+#include "app/ExitCode.h"
+#include "app/LogRing.h"
+#include "app/ScriptInput.h"
+#include "app/ScriptRunner.h"
+
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+int Application::Main(int argc, char** argv) {
+    try {
+        CommandLine::Result parsed = CommandLine::Parse(argc, argv, std::cout, std::cerr);
+        if (!parsed.options)
+            return parsed.exitCode;
+        Application app(*parsed.options, std::cout, std::cerr);
+        return app.Run(argc > 0 ? argv[0] : nullptr);
+    } catch (const std::exception& e) {
+        std::cerr << "bistro: internal error: " << e.what() << "\n";
+        return ExitCode::Internal;
+    }
+}
+
+Application::Application(AppOptions appOptions, std::ostream& output, std::ostream& errors)
+    : options(std::move(appOptions)), out(output), err(errors) {}
+
+Application::~Application() {
+    if (started)
+        Quit();
+}
+
+bool Application::Prepare(const char* argv0, std::string& script) {
+    if (!options.headless) {
+        err << "bistro: the window is not built yet; run with --headless\n";
+        return false;
+    }
+    if (!options.frames && options.script.empty()) {
+        err << "bistro: a headless run needs --frames N or --script FILE (nothing else would end it)\n";
+        return false;
+    }
+
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    const AppPaths::Found foundAssets =
+        AppPaths::FindAssets(options.assetsDir, std::getenv("BISTRO_ASSETS"), cwd, AppPaths::ExecutableFolder(argv0));
+    if (foundAssets.path.empty()) {
+        err << "bistro: " << foundAssets.error << "\n";
+        return false;
+    }
+    assets = foundAssets.path;
+    engine::DataFolder::SetOverride(options.dataDir);
+    try {
+        data = engine::DataFolder::persistentDataPath(); // made now, so a bad folder fails before any frame
+    } catch (const std::exception& e) {
+        err << "bistro: " << e.what() << "\n";
+        return false;
+    }
+
+    if (options.script == "-") {
+        std::ostringstream text;
+        text << std::cin.rdbuf();
+        script = text.str();
+    } else if (!options.script.empty()) {
+        std::ifstream file;
+        if (std::filesystem::is_regular_file(options.script, ec))
+            file.open(options.script, std::ios::binary);
+        std::ostringstream text;
+        if (file.is_open())
+            text << file.rdbuf();
+        if (!file.is_open() || file.bad()) {
+            err << "bistro: cannot read the script '" << options.script << "'\n";
+            return false;
+        }
+        script = text.str();
+    }
+    return true;
+}
+
+void Application::Start() {
+    started = true;
+    engine::Time::SetClock(std::make_unique<engine::FixedStepClock>());
+    engine::Screen::SetSize(options.screenWidth, options.screenHeight);
+    engine::Resources::SetRoot(assets);
+    engine::StreamingAssets::SetRoot(assets);
+    if (options.seed)
+        engine::Random::InitState(*options.seed);
+    engine::Input::Install();
+    log = std::make_unique<LogRing>();
+
+    // Every layer's hooks. Game layers add their installers here (scenes, dumps, commands).
+    DemoScenes::Register();
+    EngineDumps::Install(*log);
+
+    engine::Log::Info("bistro: headless " + std::to_string(options.screenWidth) + "x" +
+                      std::to_string(options.screenHeight) + ", platform " + PlatformName(options.platform) +
+                      ", assets " + assets.string() + ", data " + data.string());
+}
+
+bool Application::LoadLaunchScene() {
+    const auto& buildList = engine::SceneManager::BuildList();
+    if (buildList.empty()) {
+        err << "bistro: the build list has no scenes\n";
+        return false;
+    }
+    const std::string scene = options.scene.empty() ? buildList.front() : options.scene;
+    if (engine::SceneManager::BuildIndexOf(scene) < 0) {
+        std::string names;
+        for (const std::string& n : buildList)
+            names += (names.empty() ? "" : ", ") + n;
+        err << "bistro: unknown scene '" << scene << "' (the build list has: " << names << ")\n";
+        return false;
+    }
+    engine::SceneManager::LoadScene(scene);
+    return true;
+}
+
+int Application::Run(const char* argv0) {
+    std::string script;
+    if (!Prepare(argv0, script))
+        return ExitCode::Usage;
+    Start();
+    if (!LoadLaunchScene()) {
+        Quit();
+        return ExitCode::Usage;
+    }
+    int code = ExitCode::Ok;
+    if (options.frames) {
+        for (int i = 0; i < *options.frames && !engine::Runtime::IsQuitRequested(); ++i)
+            engine::Runtime::Step();
+    } else {
+        code = RunScript(script);
+    }
+    if (!Quit() && code == ExitCode::Ok)
+        code = ExitCode::Usage;
+    return code;
+}
+
+int Application::RunScript(const std::string& script) {
+    engine::Runtime::Step(); // the launch scene loads and starts before the first line
+    ScriptInput input(options.platform != Platform::Desktop);
+    ScriptRunner runner(input, out, err);
+    std::istringstream lines(script);
+    return runner.Run(lines, options.script == "-" ? std::string("<stdin>") : options.script);
+}
+
+bool Application::Quit() {
+    if (!started)
+        return true;
+    started = false;
+    engine::Runtime::RaiseApplicationQuit();
+    bool saved = true;
+    try {
+        engine::Prefs::SaveIfDirty();
+    } catch (const std::exception& e) {
+        err << "bistro: the preferences could not be saved: " << e.what() << "\n";
+        saved = false;
+    }
+    engine::Runtime::Shutdown();
+    return saved;
+}

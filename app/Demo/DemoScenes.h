@@ -1,0 +1,20 @@
+#pragma once
+
+namespace engine {
+class Scene;
+} // namespace engine
+
+/// Two small scenes built in code, so a headless run has something real to do: "Demo"
+/// (a spinner, a mover and a director that goes on to "Demo 2" after 1 s of game time; the
+/// back key quits) and "Demo 2" (a spinner; the back key returns to "Demo").
+class DemoScenes {
+public:
+    static constexpr const char* kFirst = "Demo";
+    static constexpr const char* kSecond = "Demo 2";
+
+    /// Registers both builders and makes them the build list.
+    static void Register();
+
+    static void BuildFirst(engine::Scene& scene);
+    static void BuildSecond(engine::Scene& scene);
+};

@@ -1,0 +1,69 @@
+#include "engine/Behaviour.h"
+#include "engine/Clock.h"
+#include "engine/GameObject.h"
+#include "engine/Runtime.h"
+#include "engine/Time.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace engine;
+
+namespace {
+
+class Idle : public Behaviour {
+    ENGINE_OBJECT(Idle, Behaviour)
+
+public:
+    int frames = 0;
+    void Update() override { ++frames; }
+};
+
+ENGINE_REGISTER(Idle) {}
+
+class Waiter : public Behaviour {
+    ENGINE_OBJECT(Waiter, Behaviour)
+};
+
+ENGINE_REGISTER(Waiter) {}
+
+Routine WaitLong() {
+    for (;;)
+        co_yield WaitForSeconds(3600.0f);
+}
+
+Routine OneStep(int* done) {
+    co_yield Yield();
+    ++*done;
+}
+
+// 2,000 live objects with an Update and 500 routines waiting on time: one headless frame.
+void BM_HeadlessFrame(benchmark::State& state) {
+    Time::SetClock(std::make_unique<FixedStepClock>());
+    for (int i = 0; i < 2000; ++i)
+        GameObject::Create("idle").AddComponent<Idle>();
+    Waiter& w = GameObject::Create("waiter").AddComponent<Waiter>();
+    for (int i = 0; i < 500; ++i)
+        w.StartCoroutine(WaitLong());
+    Runtime::Step();
+    for (auto _ : state)
+        Runtime::Step();
+    Runtime::Shutdown();
+}
+BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+// Starting and finishing 100,000 one-step routines.
+void BM_OneStepRoutines(benchmark::State& state) {
+    Time::SetClock(std::make_unique<FixedStepClock>());
+    Waiter& w = GameObject::Create("waiter").AddComponent<Waiter>();
+    int done = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 100000; ++i)
+            w.StartCoroutine(OneStep(&done));
+        Runtime::Step();
+    }
+    benchmark::DoNotOptimize(done);
+    Runtime::Shutdown();
+}
+BENCHMARK(BM_OneStepRoutines)->Unit(benchmark::kMillisecond);
+
+} // namespace

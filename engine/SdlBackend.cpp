@@ -1,0 +1,498 @@
+#include "engine/SdlBackend.h"
+
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteCatalogue.h"
+#include "engine/SpriteRasterizer.h"
+#include "engine/TextLayout.h"
+#include "engine/TextMetrics.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f));
+}
+
+SDL_Color ToSdl(const Color& c, float alpha = 1.0f) {
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a * alpha)};
+}
+
+SDL_Color Multiply(SDL_Color a, SDL_Color b) {
+    return {static_cast<std::uint8_t>(a.r * b.r / 255), static_cast<std::uint8_t>(a.g * b.g / 255),
+            static_cast<std::uint8_t>(a.b * b.b / 255), static_cast<std::uint8_t>(a.a * b.a / 255)};
+}
+
+constexpr float kAlignEpsilon = 0.01f;
+
+// Top edge horizontal, left edge vertical, and not mirrored.
+bool AxisAligned(const std::array<Vector2, 4>& q) {
+    return std::fabs(q[0].y - q[1].y) < kAlignEpsilon && std::fabs(q[0].x - q[3].x) < kAlignEpsilon &&
+           std::fabs(q[2].x - q[1].x) < kAlignEpsilon && std::fabs(q[2].y - q[3].y) < kAlignEpsilon &&
+           q[1].x > q[0].x && q[3].y > q[0].y;
+}
+
+// A point of the quad at (s, t): s across from quad[0] to quad[1], t down to quad[3].
+Vector2 Bilinear(const std::array<Vector2, 4>& q, float s, float t) {
+    const Vector2 top = q[0] + (q[1] - q[0]) * s;
+    const Vector2 bottom = q[3] + (q[2] - q[3]) * s;
+    return top + (bottom - top) * t;
+}
+
+constexpr std::array<Vector2, 4> kFullUv = {Vector2(0.0f, 0.0f), Vector2(1.0f, 0.0f), Vector2(1.0f, 1.0f),
+                                            Vector2(0.0f, 1.0f)};
+
+// Where a ray from `c` (inside or on the unit square, t down) at `angle` (radians, y up)
+// leaves the square.
+Vector2 SquareExit(Vector2 c, float angle) {
+    const float dx = std::cos(angle), dy = -std::sin(angle); // t grows downwards
+    float best = 1e9f;
+    if (dx > 1e-6f)
+        best = std::min(best, (1.0f - c.x) / dx);
+    if (dx < -1e-6f)
+        best = std::min(best, -c.x / dx);
+    if (dy > 1e-6f)
+        best = std::min(best, (1.0f - c.y) / dy);
+    if (dy < -1e-6f)
+        best = std::min(best, -c.y / dy);
+    if (best > 1e8f)
+        best = 0.0f;
+    return {Mathf::Clamp01(c.x + dx * best), Mathf::Clamp01(c.y + dy * best)};
+}
+
+} // namespace
+
+SdlBackend::SdlBackend(SDL_Renderer* target) : renderer(target), text(target) {}
+
+SdlBackend::~SdlBackend() {
+    for (auto& [name, t] : textures)
+        if (t.texture)
+            SDL_DestroyTexture(t.texture);
+    if (dot)
+        SDL_DestroyTexture(dot);
+}
+
+SdlBackend::SpriteTexture* SdlBackend::Texture(const std::string& name) {
+    if (name.empty())
+        return nullptr;
+    if (texturesGeneration != SpriteCatalogue::Generation()) {
+        Flush();
+        for (auto& [key, t] : textures)
+            if (t.texture)
+                SDL_DestroyTexture(t.texture);
+        textures.clear();
+        texturesGeneration = SpriteCatalogue::Generation();
+    }
+    const auto it = textures.find(name);
+    if (it != textures.end())
+        return &it->second;
+    SpriteTexture t;
+    t.sprite = &SpriteCatalogue::Get(name);
+    if (texturesGeneration != SpriteCatalogue::Generation()) {
+        // The catalogue loaded lazily inside Get.
+        texturesGeneration = SpriteCatalogue::Generation();
+        t.sprite = &SpriteCatalogue::Get(name);
+    }
+    t.width = t.sprite->width;
+    t.height = t.sprite->height;
+    if (SDL_Surface* surface = SpriteRasterizer::Rasterize(*t.sprite)) {
+        t.texture = SDL_CreateTextureFromSurface(renderer, surface);
+        if (t.texture) {
+            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+            ++texturesMade;
+        } else {
+            Log::Error("SdlBackend: cannot make a texture for sprite '" + name + "': " + SDL_GetError());
+        }
+        SDL_FreeSurface(surface);
+    }
+    return &textures.emplace(name, t).first->second;
+}
+
+SDL_Texture* SdlBackend::DotTexture() {
+    if (!dot) {
+        Sprite s;
+        s.name = "particle";
+        s.width = s.height = 32;
+        s.style.shape = SpriteShape::Circle;
+        s.style.fill = s.style.fillBottom = Color::White();
+        s.style.inset = 1.0f;
+        if (SDL_Surface* surface = SpriteRasterizer::Rasterize(s)) {
+            dot = SDL_CreateTextureFromSurface(renderer, surface);
+            SDL_FreeSurface(surface);
+            if (dot)
+                SDL_SetTextureBlendMode(dot, SDL_BLENDMODE_BLEND);
+        }
+    }
+    return dot;
+}
+
+void SdlBackend::Draw(const std::vector<DrawItem>& items, Color clear, Vector2 listSize) {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    if (listSize.x > 0.0f && listSize.y > 0.0f && (std::fabs(listSize.x - static_cast<float>(outW)) > 0.5f ||
+                                                   std::fabs(listSize.y - static_cast<float>(outH)) > 0.5f))
+        SDL_RenderSetScale(renderer, static_cast<float>(outW) / listSize.x, static_cast<float>(outH) / listSize.y);
+    else
+        SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    clipOn = false;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    const SDL_Color c = ToSdl(clear);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    for (const DrawItem& item : items) {
+        SetClip(item);
+        switch (item.kind) {
+        case DrawKind::Sprite:
+        case DrawKind::UIImage:
+            DrawSprite(item);
+            break;
+        case DrawKind::Mesh:
+            DrawMesh(item);
+            break;
+        case DrawKind::Line:
+            DrawLine(item);
+            break;
+        case DrawKind::Particles:
+            DrawParticles(item);
+            break;
+        case DrawKind::WorldText:
+        case DrawKind::UIText:
+            DrawText(item);
+            break;
+        }
+    }
+    Flush();
+    if (clipOn)
+        SDL_RenderSetClipRect(renderer, nullptr);
+    clipOn = false;
+    text.EndFrame();
+}
+
+void SdlBackend::SetClip(const DrawItem& item) {
+    if (item.clipped == clipOn && (!clipOn || item.clipRect == clip))
+        return;
+    Flush();
+    clipOn = item.clipped;
+    clip = item.clipRect;
+    if (clipOn) {
+        const SDL_Rect r{static_cast<int>(std::floor(clip[0])), static_cast<int>(std::floor(clip[1])),
+                         static_cast<int>(std::ceil(clip[2])), static_cast<int>(std::ceil(clip[3]))};
+        SDL_RenderSetClipRect(renderer, &r);
+    } else {
+        SDL_RenderSetClipRect(renderer, nullptr);
+    }
+}
+
+void SdlBackend::Batch(SDL_Texture* texture) {
+    if (batchOpen && batchTexture == texture)
+        return;
+    Flush();
+    batchOpen = true;
+    batchTexture = texture;
+}
+
+int SdlBackend::AddVertex(Vector2 position, Vector2 uv, SDL_Color color) {
+    SDL_Vertex v;
+    v.position = {position.x, position.y};
+    v.color = color;
+    v.tex_coord = {uv.x, uv.y};
+    vertices.push_back(v);
+    return static_cast<int>(vertices.size()) - 1;
+}
+
+void SdlBackend::Flush() {
+    if (batchOpen && !indices.empty())
+        SDL_RenderGeometry(renderer, batchTexture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+    vertices.clear();
+    indices.clear();
+    batchOpen = false;
+    batchTexture = nullptr;
+}
+
+void SdlBackend::Quad(SDL_Texture* texture, const std::array<Vector2, 4>& q, const std::array<Vector2, 4>& uv,
+                      SDL_Color color) {
+    if (color.a == 0)
+        return;
+    if (texture && AxisAligned(q) && uv == kFullUv) {
+        Flush();
+        const SDL_FRect dst{q[0].x, q[0].y, q[1].x - q[0].x, q[3].y - q[0].y};
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        SDL_RenderCopyF(renderer, texture, nullptr, &dst);
+        return;
+    }
+    Batch(texture);
+    const int a = AddVertex(q[0], uv[0], color), b = AddVertex(q[1], uv[1], color);
+    const int c = AddVertex(q[2], uv[2], color), d = AddVertex(q[3], uv[3], color);
+    indices.insert(indices.end(), {a, b, c, a, c, d});
+}
+
+void SdlBackend::DrawSprite(const DrawItem& item) {
+    SpriteTexture* t = Texture(item.sprite);
+    const SDL_Color color = ToSdl(item.color, item.clipAlpha);
+    SDL_Texture* texture = t ? t->texture : nullptr;
+    if (item.sprite.empty() || !t) {
+        // A UI image with no sprite is a plain coloured rectangle.
+        Quad(nullptr, item.quad, kFullUv, color);
+        return;
+    }
+    if (item.imageType == ImageType::Sliced && t->sprite->HasBorder()) {
+        DrawSliced(item, *t, color);
+        return;
+    }
+    if (item.imageType == ImageType::Filled && item.fillAmount < 1.0f) {
+        DrawFilled(item, texture, color);
+        return;
+    }
+    std::array<Vector2, 4> q = item.quad;
+    if (item.preserveAspect && t->width > 0 && t->height > 0) {
+        // Shrink the quad around its centre to the sprite's aspect.
+        const float w = glm::length(q[1] - q[0]), h = glm::length(q[3] - q[0]);
+        const float aspect = static_cast<float>(t->width) / static_cast<float>(t->height);
+        float s = 1.0f, u = 1.0f;
+        if (h > 0.0f && w / h > aspect)
+            s = aspect * h / w;
+        else if (w > 0.0f)
+            u = w / aspect / h;
+        const float s0 = 0.5f - s * 0.5f, s1 = 0.5f + s * 0.5f, t0 = 0.5f - u * 0.5f, t1 = 0.5f + u * 0.5f;
+        q = {Bilinear(item.quad, s0, t0), Bilinear(item.quad, s1, t0), Bilinear(item.quad, s1, t1),
+             Bilinear(item.quad, s0, t1)};
+    }
+    Quad(texture, q, kFullUv, color);
+}
+
+void SdlBackend::DrawSliced(const DrawItem& item, const SpriteTexture& t, SDL_Color color) {
+    const Sprite& s = *t.sprite;
+    const std::array<Vector2, 4>& q = item.quad;
+    const float w = glm::length(q[1] - q[0]), h = glm::length(q[3] - q[0]);
+    if (w <= 0.0f || h <= 0.0f)
+        return;
+    float left = s.border.x * item.borderScale, right = s.border.z * item.borderScale;
+    float top = s.border.w * item.borderScale, bottom = s.border.y * item.borderScale;
+    // Borders wider than the quad shrink together, as the original does.
+    if (left + right > w) {
+        const float k = w / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (top + bottom > h) {
+        const float k = h / (top + bottom);
+        top *= k;
+        bottom *= k;
+    }
+    const float sw = static_cast<float>(std::max(1, s.width)), sh = static_cast<float>(std::max(1, s.height));
+    const float xs[4] = {0.0f, left / w, 1.0f - right / w, 1.0f};
+    const float ys[4] = {0.0f, top / h, 1.0f - bottom / h, 1.0f};
+    const float us[4] = {0.0f, s.border.x / sw, 1.0f - s.border.z / sw, 1.0f};
+    const float vs[4] = {0.0f, s.border.w / sh, 1.0f - s.border.y / sh, 1.0f};
+    Batch(t.texture);
+    int grid[4][4];
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            grid[j][i] = AddVertex(Bilinear(q, xs[i], ys[j]), {us[i], vs[j]}, color);
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            indices.insert(indices.end(), {grid[j][i], grid[j][i + 1], grid[j + 1][i + 1], grid[j][i],
+                                           grid[j + 1][i + 1], grid[j + 1][i]});
+}
+
+void SdlBackend::DrawFilled(const DrawItem& item, SDL_Texture* texture, SDL_Color color) {
+    const float amount = Mathf::Clamp01(item.fillAmount);
+    if (amount <= 0.0f)
+        return;
+    const std::array<Vector2, 4>& q = item.quad;
+    if (item.fillMethod == FillMethod::Horizontal || item.fillMethod == FillMethod::Vertical) {
+        float s0 = 0.0f, s1 = 1.0f, t0 = 0.0f, t1 = 1.0f;
+        if (item.fillMethod == FillMethod::Horizontal) {
+            if (item.fillOrigin == 1)
+                s0 = 1.0f - amount;
+            else
+                s1 = amount;
+        } else {
+            if (item.fillOrigin == 1) // top
+                t1 = amount;
+            else
+                t0 = 1.0f - amount;
+        }
+        const std::array<Vector2, 4> part = {Bilinear(q, s0, t0), Bilinear(q, s1, t0), Bilinear(q, s1, t1),
+                                             Bilinear(q, s0, t1)};
+        const std::array<Vector2, 4> uv = {Vector2(s0, t0), Vector2(s1, t0), Vector2(s1, t1), Vector2(s0, t1)};
+        Quad(texture, part, uv, color);
+        return;
+    }
+    // Radial fills: a fan from the centre of the circle that sweeps the image. Centre and
+    // start angle (y up) per method and origin, in the original's origin numbering.
+    Vector2 centre(0.5f, 0.5f);
+    float start = 0.0f, sweep = 360.0f;
+    const int origin = item.fillOrigin & 3;
+    if (item.fillMethod == FillMethod::Radial360) {
+        static constexpr float kStart[4] = {-90.0f, 0.0f, 90.0f, 180.0f}; // bottom, right, top, left
+        start = kStart[origin];
+    } else if (item.fillMethod == FillMethod::Radial180) {
+        static constexpr Vector2 kCentre[4] = {{0.5f, 1.0f}, {0.0f, 0.5f}, {0.5f, 0.0f}, {1.0f, 0.5f}};
+        static constexpr float kStart[4] = {0.0f, -90.0f, 180.0f, 90.0f}; // bottom, left, top, right edges
+        centre = kCentre[origin];
+        start = kStart[origin];
+        sweep = 180.0f;
+    } else {
+        static constexpr Vector2 kCentre[4] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
+        static constexpr float kStart[4] = {0.0f, -90.0f, 180.0f, 90.0f}; // corners BL, TL, TR, BR
+        centre = kCentre[origin];
+        start = kStart[origin];
+        sweep = 90.0f;
+    }
+    // Clockwise sweeps start from the far edge of the sector and turn towards the start edge.
+    float a0 = start, a1 = start + sweep * amount;
+    if (item.fillClockwise) {
+        a0 = start + sweep;
+        a1 = start + sweep - sweep * amount;
+    }
+    std::vector<float> angles;
+    const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(a1 - a0) / 6.0f)));
+    for (int i = 0; i <= steps; ++i)
+        angles.push_back(a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(steps));
+    Batch(texture);
+    const int c = AddVertex(Bilinear(q, centre.x, centre.y), centre, color);
+    int prev = -1;
+    for (const float deg : angles) {
+        const Vector2 e = SquareExit(centre, deg * Mathf::Deg2Rad);
+        const int v = AddVertex(Bilinear(q, e.x, e.y), e, color);
+        if (prev >= 0)
+            indices.insert(indices.end(), {c, prev, v});
+        prev = v;
+    }
+}
+
+void SdlBackend::DrawMesh(const DrawItem& item) {
+    if (item.points.empty() || item.triangles.size() < 3)
+        return;
+    const std::string textureName = item.material.GetTexture("_MainTex");
+    SpriteTexture* t = Texture(textureName);
+    Batch(t ? t->texture : nullptr);
+    const SDL_Color tint = ToSdl(item.color, item.clipAlpha);
+    const int base = static_cast<int>(vertices.size());
+    for (std::size_t i = 0; i < item.points.size(); ++i) {
+        const SDL_Color vc = i < item.pointColors.size() ? Multiply(ToSdl(item.pointColors[i]), tint) : tint;
+        const Vector2 uv = i < item.uvs.size() ? Vector2(item.uvs[i].x, 1.0f - item.uvs[i].y) : Vector2(0.0f, 0.0f);
+        AddVertex(item.points[i], uv, vc);
+    }
+    const int n = static_cast<int>(item.points.size());
+    for (std::size_t i = 0; i + 2 < item.triangles.size() + 0; i += 3) {
+        const int a = item.triangles[i], b = item.triangles[i + 1], c = item.triangles[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n)
+            continue; // a bad index would read past the vertices
+        indices.insert(indices.end(), {base + a, base + b, base + c});
+    }
+}
+
+void SdlBackend::DrawLine(const DrawItem& item) {
+    const std::size_t n = item.points.size();
+    if (n < 2)
+        return;
+    const std::string textureName = item.material.GetTexture("_MainTex");
+    SpriteTexture* t = Texture(textureName);
+    Batch(t ? t->texture : nullptr);
+    const Color tintColor = item.material.GetColor("_TintColor", Color::White());
+    const SDL_Color tint = Multiply(ToSdl(item.color, item.clipAlpha), ToSdl(tintColor));
+    float total = 0.0f;
+    for (std::size_t i = 1; i < n; ++i)
+        total += glm::length(item.points[i] - item.points[i - 1]);
+    float along = 0.0f;
+    int prevL = -1, prevR = -1;
+    for (std::size_t i = 0; i < n; ++i) {
+        // Offset each point along the average normal of its two segments (a mitre join).
+        const Vector2 d0 = i > 0 ? item.points[i] - item.points[i - 1] : item.points[1] - item.points[0];
+        const Vector2 d1 = i + 1 < n ? item.points[i + 1] - item.points[i] : d0;
+        Vector2 dir = (glm::length(d0) > 0.0f ? glm::normalize(d0) : Vector2(1.0f, 0.0f)) +
+                      (glm::length(d1) > 0.0f ? glm::normalize(d1) : Vector2(1.0f, 0.0f));
+        dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : Vector2(1.0f, 0.0f);
+        const Vector2 normal(-dir.y, dir.x);
+        const float width = i < item.pointSizes.size() ? item.pointSizes[i] : 1.0f;
+        if (i > 0)
+            along += glm::length(item.points[i] - item.points[i - 1]);
+        const float u = total > 0.0f ? along / total : 0.0f;
+        const SDL_Color c = i < item.pointColors.size() ? Multiply(ToSdl(item.pointColors[i]), tint) : tint;
+        const int l = AddVertex(item.points[i] + normal * (width * 0.5f), {u, 0.0f}, c);
+        const int r = AddVertex(item.points[i] - normal * (width * 0.5f), {u, 1.0f}, c);
+        if (prevL >= 0)
+            indices.insert(indices.end(), {prevL, l, r, prevL, r, prevR});
+        prevL = l;
+        prevR = r;
+    }
+}
+
+void SdlBackend::DrawParticles(const DrawItem& item) {
+    if (item.points.empty())
+        return;
+    SpriteTexture* t = Texture(item.sprite);
+    SDL_Texture* texture = t && t->texture ? t->texture : DotTexture();
+    Batch(texture);
+    const SDL_Color tint = ToSdl(item.color, item.clipAlpha);
+    for (std::size_t i = 0; i < item.points.size(); ++i) {
+        const float half = (i < item.pointSizes.size() ? item.pointSizes[i] : 4.0f) * 0.5f;
+        const float deg = i < item.pointRotations.size() ? item.pointRotations[i] : 0.0f;
+        const float a = deg * Mathf::Deg2Rad, cs = std::cos(a), sn = std::sin(a);
+        const Vector2 ux(cs * half, sn * half), uy(-sn * half, cs * half); // y down: positive turns clockwise
+        const Vector2 p = item.points[i];
+        const SDL_Color c = i < item.pointColors.size() ? Multiply(ToSdl(item.pointColors[i]), tint) : tint;
+        const int v0 = AddVertex(p - ux - uy, {0.0f, 0.0f}, c), v1 = AddVertex(p + ux - uy, {1.0f, 0.0f}, c);
+        const int v2 = AddVertex(p + ux + uy, {1.0f, 1.0f}, c), v3 = AddVertex(p - ux + uy, {0.0f, 1.0f}, c);
+        indices.insert(indices.end(), {v0, v1, v2, v0, v2, v3});
+    }
+}
+
+void SdlBackend::DrawTextLine(const std::string& line, int size, bool bold, Vector2 at, Vector2 u, SDL_Color color) {
+    const TextRasterizer::Entry* e = text.Get(line, size, bold);
+    if (!e || color.a == 0)
+        return;
+    Flush();
+    SDL_SetTextureColorMod(e->texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(e->texture, color.a);
+    const SDL_FRect dst{at.x, at.y, static_cast<float>(e->width), static_cast<float>(e->height)};
+    if (std::fabs(u.y) < 1e-3f && u.x > 0.0f) {
+        SDL_RenderCopyF(renderer, e->texture, nullptr, &dst);
+    } else {
+        const SDL_FPoint pivot{0.0f, 0.0f};
+        const double angle = std::atan2(u.y, u.x) * 180.0 / 3.14159265358979;
+        SDL_RenderCopyExF(renderer, e->texture, nullptr, &dst, angle, &pivot, SDL_FLIP_NONE);
+    }
+}
+
+void SdlBackend::DrawText(const DrawItem& item) {
+    const std::array<Vector2, 4>& q = item.quad;
+    const Vector2 across = q[1] - q[0], down = q[3] - q[0];
+    const float w = glm::length(across), h = glm::length(down);
+    const Vector2 u = w > 0.0f ? across / w : Vector2(1.0f, 0.0f);
+    const Vector2 v = h > 0.0f ? down / h : Vector2(0.0f, 1.0f);
+    const SDL_Color base = ToSdl(item.color, item.clipAlpha);
+    if (!item.runs.empty()) {
+        for (const TextRun& run : item.runs) {
+            const Vector2 at = q[0] + u * run.offset.x + v * run.offset.y;
+            const int size = std::max(1, Mathf::RoundToInt(run.fontSize));
+            const SDL_Color c = Multiply(ToSdl(run.color), SDL_Color{255, 255, 255, base.a});
+            if (!run.sprite.empty()) {
+                SpriteTexture* t = Texture(run.sprite);
+                const float s = static_cast<float>(size);
+                Quad(t ? t->texture : nullptr, {at, at + u * s, at + u * s + v * s, at + v * s}, kFullUv, c);
+            } else {
+                DrawTextLine(run.text, size, run.bold, at, u, c);
+            }
+        }
+        return;
+    }
+    if (item.text.empty())
+        return;
+    const int size = std::max(1, Mathf::RoundToInt(item.fontSize));
+    for (const TextLayout::Line& line : TextLayout::Layout(item.text, size, item.bold, {w, h}, item.wrap, item.alignment))
+        DrawTextLine(line.text, size, item.bold, q[0] + u * line.offset.x + v * line.offset.y, u, base);
+}
+
+} // namespace engine

@@ -1,0 +1,73 @@
+// Fuzzes the XML helpers: parsing with line:column errors, the typed attribute reads, text
+// reading and writing back.
+//
+// No text may crash, hang or leak; a position is always inside the text; and whatever parses
+// writes back to text that parses again into the same document (written the same way).
+
+#include "engine/Log.h"
+#include "engine/Xml.h"
+
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", what, text.c_str());
+    std::abort();
+}
+
+void CheckPosition(std::string_view text, engine::TextPosition at) {
+    if (at.line < 1 || at.column < 1 || static_cast<std::size_t>(at.line) > text.size() + 1 ||
+        static_cast<std::size_t>(at.column) > text.size() + 1)
+        Fail("position outside the text", std::string(text));
+}
+
+void Walk(const pugi::xml_node& node, std::string_view text) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        CheckPosition(text, engine::Xml::PositionOf(text, child));
+        (void)engine::Xml::Text(child);
+        for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute()) {
+            (void)engine::Xml::IntAttribute(child, a.name());
+            (void)engine::Xml::FloatAttribute(child, a.name());
+        }
+        Walk(child, text);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = [] {
+        engine::Log::SetEchoToStderr(false);
+        return true;
+    }();
+    (void)quiet;
+
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    pugi::xml_document document;
+    try {
+        engine::Xml::Parse(document, input, "fuzz.xml");
+    } catch (const engine::XmlError& e) {
+        CheckPosition(input, e.Position());
+        return 0;
+    }
+    Walk(document, input);
+
+    const std::string first = engine::Xml::ToText(document, engine::Xml::Layout::Compact);
+    pugi::xml_document again;
+    try {
+        engine::Xml::Parse(again, first, "written.xml");
+    } catch (const engine::XmlError& e) {
+        Fail("written text does not parse", first + "\n" + e.what());
+    }
+    if (engine::Xml::ToText(again, engine::Xml::Layout::Compact) != first)
+        Fail("a written document does not read back the same", first);
+    return 0;
+}
