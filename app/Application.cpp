@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "app/GameHooks.h"
+
 #include "engine/Clock.h"
 #include "engine/DataFolder.h"
 #include "engine/Input.h"
@@ -109,6 +111,7 @@ void Application::Start() {
     // Every layer's hooks. Game layers add their installers here (scenes, dumps, commands).
     DemoScenes::Register();
     EngineDumps::Install(*log);
+    GameHooks::Install();
 
     engine::Log::Info("bistro: headless " + std::to_string(options.screenWidth) + "x" +
                       std::to_string(options.screenHeight) + ", platform " + PlatformName(options.platform) +

@@ -11,21 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <cctype>
 #include <vector>
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 // Requests end at the platform-events step of a frame after the one that made them.
 struct Queued {
@@ -67,7 +58,7 @@ std::shared_ptr<AssetBundle> ReadFile(const fs::path& path, std::string& error) 
     try {
         const std::optional<std::string> text = FileSystem::ReadIfExists(path);
         if (!text) {
-            error = "Unable to open the bundle file '" + path.string() + "': it does not exist";
+            error = path.string() + ": the bundle file does not exist";
             return nullptr;
         }
         return AssetBundle::Read(*text, path.string());
@@ -79,7 +70,7 @@ std::shared_ptr<AssetBundle> ReadFile(const fs::path& path, std::string& error) 
 
 } // namespace
 
-AssetBundle::AssetBundle() : assets(std::make_unique<PrefabSet>()) {}
+AssetBundle::AssetBundle() : assets(std::make_unique<PrefabSet>(true)) {}
 
 AssetBundle::~AssetBundle() = default;
 
@@ -106,13 +97,12 @@ std::shared_ptr<AssetBundle> AssetBundle::Read(std::string_view text, const std:
         const JsonMapper asset = assets[key];
         if (key.empty())
             asset.Fail("an asset name cannot be empty");
-        std::string lower = Lower(key);
-        if (bundle->assets->Contains(lower))
-            asset.Fail("two assets are named " + QuoteForLog(lower) + " (names are matched in lower case)");
+        if (bundle->assets->Contains(key))
+            asset.Fail("two assets are named " + QuoteForLog(key) + " in lower case");
         const nlohmann::ordered_json* value = &asset.Json();
         const std::string pointer = asset.Pointer();
         // Read below, while the document lives.
-        bundle->assets->Add(std::move(lower), file, [value, file, pointer, key](ObjectReader& reader) {
+        bundle->assets->Add(key, file, [value, file, pointer, key](ObjectReader& reader) {
             return reader.ReadObject(JsonMapper(*value, file, pointer), key);
         });
     }
@@ -144,8 +134,8 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::WebRequest(std::string url) {
         if (rest.substr(0, fileScheme.size()) == fileScheme)
             rest.remove_prefix(fileScheme.size());
         else if (rest.find("://") != std::string_view::npos) {
-            error = "Cannot connect to destination host: only local bundles (file://) are served, not " +
-                    QuoteForLog(url);
+            error =
+                "Cannot connect to destination host: only local bundles (file://) are served, not " + QuoteForLog(url);
             return nullptr;
         }
         return ReadFile(fs::path(std::string(rest)), error);
@@ -155,7 +145,7 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::WebRequest(std::string url) {
 GameObject* AssetBundle::LoadAsset(std::string_view assetName) {
     if (unloaded)
         return nullptr;
-    return assets->Find(Lower(assetName));
+    return assets->Find(assetName);
 }
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {

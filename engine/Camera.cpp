@@ -1,5 +1,6 @@
 #include "engine/Camera.h"
 
+#include "engine/FieldCodec.h"
 #include "engine/GameObject.h"
 #include "engine/Screen.h"
 #include "engine/Transform.h"
@@ -20,11 +21,20 @@ CameraRegistry& Registry() {
 
 } // namespace
 
-ENGINE_REGISTER(Camera) {}
-
-Camera::Camera() {
-    Registry().cameras.push_back(this);
+ENGINE_REGISTER(Camera) {
+    type.Field("orthographicSize", &Camera::orthographicSize)
+        .Field("depth", &Camera::depth)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Property(
+            "rect", [](const Camera& c) { return Vector4(c.rect.x, c.rect.y, c.rect.width, c.rect.height); },
+            [](Camera& c, const Vector4& v) { c.rect = Rect(v.x, v.y, v.z, v.w); });
 }
+
+Camera::Camera() { Registry().cameras.push_back(this); }
 
 Camera::~Camera() {
     auto& cams = Registry().cameras;
@@ -38,13 +48,9 @@ float Camera::aspect() const {
     return r.height > 0.0f ? r.width / r.height : 1.0f;
 }
 
-void Camera::SetAspect(float value) {
-    fixedAspect = value > 0.0f ? value : 0.0f;
-}
+void Camera::SetAspect(float value) { fixedAspect = value > 0.0f ? value : 0.0f; }
 
-void Camera::ResetAspect() {
-    fixedAspect = 0.0f;
-}
+void Camera::ResetAspect() { fixedAspect = 0.0f; }
 
 Rect Camera::pixelRect() const {
     const float w = static_cast<float>(Screen::width());
@@ -56,21 +62,17 @@ Rect Camera::pixelRect() const {
     return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
 }
 
-int Camera::pixelWidth() const {
-    return Mathf::RoundToInt(pixelRect().width);
-}
+int Camera::pixelWidth() const { return Mathf::RoundToInt(pixelRect().width); }
 
-int Camera::pixelHeight() const {
-    return Mathf::RoundToInt(pixelRect().height);
-}
+int Camera::pixelHeight() const { return Mathf::RoundToInt(pixelRect().height); }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
     const Transform& t = transform();
     const Vector3 local = glm::inverse(t.rotation()) * (world - t.position());
     const float halfH = orthographicSize;
     const float halfW = orthographicSize * aspect();
-    return {halfW != 0.0f ? local.x / (2.0f * halfW) + 0.5f : 0.5f, halfH != 0.0f ? local.y / (2.0f * halfH) + 0.5f : 0.5f,
-            local.z};
+    return {halfW != 0.0f ? local.x / (2.0f * halfW) + 0.5f : 0.5f,
+            halfH != 0.0f ? local.y / (2.0f * halfH) + 0.5f : 0.5f, local.z};
 }
 
 Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
@@ -100,9 +102,7 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
     return ViewportToWorldPoint(ScreenToViewportPoint(screen));
 }
 
-Ray Camera::ScreenPointToRay(const Vector3& screen) const {
-    return ViewportPointToRay(ScreenToViewportPoint(screen));
-}
+Ray Camera::ScreenPointToRay(const Vector3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
 
 Ray Camera::ViewportPointToRay(const Vector3& viewport) const {
     const Vector3 origin = ViewportToWorldPoint({viewport.x, viewport.y, nearClipPlane});
@@ -125,8 +125,6 @@ std::vector<Camera*> Camera::allCameras() {
     return out;
 }
 
-int Camera::allCamerasCount() {
-    return static_cast<int>(allCameras().size());
-}
+int Camera::allCamerasCount() { return static_cast<int>(allCameras().size()); }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Behaviour.h"
+#include "engine/EnumTable.h"
 #include "engine/Math.h"
 #include "engine/Ray.h"
 #include "engine/Rect.h"
@@ -10,6 +11,13 @@
 namespace engine {
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+
+inline constexpr EnumName<CameraClearFlags> kCameraClearFlagsNames[] = {{CameraClearFlags::Skybox, "Skybox"},
+                                                                        {CameraClearFlags::SolidColor, "SolidColor"},
+                                                                        {CameraClearFlags::Depth, "Depth"},
+                                                                        {CameraClearFlags::Nothing, "Nothing"}};
+inline constexpr EnumTable<CameraClearFlags> kCameraClearFlagsTable{"CameraClearFlags", kCameraClearFlagsNames};
+constexpr const EnumTable<CameraClearFlags>& EnumTableOf(CameraClearFlags) { return kCameraClearFlagsTable; }
 
 /// An orthographic camera, with any rotation. It looks along its transform's forward (+z),
 /// with its up as the screen's up; the view is `orthographicSize` world units from the
@@ -28,11 +36,11 @@ public:
     ~Camera() override;
 
     float orthographicSize = 5.0f;
-    bool orthographic = true;  // perspective is not supported: the camera always projects orthographically
-    float depth = 0.0f;        // draw order among cameras; lower first
+    bool orthographic = true; // perspective is not supported: the camera always projects orthographically
+    float depth = 0.0f;       // draw order among cameras; lower first
     Color backgroundColor{0.19215687f, 0.3019608f, 0.4745098f, 1.0f};
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
-    int cullingMask = -1;      // object layers the camera draws, as bits
+    int cullingMask = -1; // object layers the camera draws, as bits
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     Rect rect{0.0f, 0.0f, 1.0f, 1.0f}; // viewport on the screen, 0..1

@@ -1,13 +1,12 @@
 #include "engine/Clock.h"
 
+#include "engine/Ticks.h"
+
 #include <chrono>
 #include <ctime>
 
 namespace engine {
 namespace {
-
-constexpr std::int64_t kUnixEpoch = 621355968000000000LL;
-constexpr std::int64_t kTicksPerSecond = 10000000LL;
 
 double SteadySeconds() {
     using namespace std::chrono;
@@ -29,7 +28,7 @@ double SystemClock::MonotonicSeconds() {
 std::int64_t SystemClock::UtcNowTicks() {
     using namespace std::chrono;
     const auto ns = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
-    return kUnixEpoch + static_cast<std::int64_t>(ns / 100);
+    return kUnixEpochTicks + static_cast<std::int64_t>(ns / 100);
 }
 
 std::int64_t SystemClock::UtcOffsetTicks() {
@@ -41,7 +40,7 @@ std::int64_t SystemClock::UtcOffsetTicks() {
 
 // Headless wall time starts at a fixed moment (2026-01-01 00:00:00 UTC) so runs repeat.
 FixedStepClock::FixedStepClock(double frameStep)
-    : step(frameStep), wallStartTicks(kUnixEpoch + 1767225600LL * kTicksPerSecond) {}
+    : step(frameStep), wallStartTicks(kUnixEpochTicks + 1767225600LL * kTicksPerSecond) {}
 
 std::int64_t FixedStepClock::UtcNowTicks() {
     return wallStartTicks + static_cast<std::int64_t>(real * static_cast<double>(kTicksPerSecond));

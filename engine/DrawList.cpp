@@ -41,28 +41,27 @@ void DrawList::Clear() {
     State().clearColor = Color::Black();
 }
 
-void DrawList::Submit(DrawItem item) {
-    State().items.push_back(std::move(item));
+void DrawList::Submit(DrawItem item) { State().items.push_back(std::move(item)); }
+
+DrawItem& DrawList::Add(DrawKind kind) {
+    DrawItem& item = State().items.emplace_back();
+    item.kind = kind;
+    return item;
 }
 
-const std::vector<DrawItem>& DrawList::Items() {
-    return State().items;
+void DrawList::PopBack() {
+    if (!State().items.empty())
+        State().items.pop_back();
 }
 
-void DrawList::SetClearColor(Color color) {
-    State().clearColor = color;
-}
+const std::vector<DrawItem>& DrawList::Items() { return State().items; }
 
-Color DrawList::ClearColor() {
-    return State().clearColor;
-}
+void DrawList::SetClearColor(Color color) { State().clearColor = color; }
 
-Vector2 DrawList::ScreenSize() {
-    return State().screenSize;
-}
+Color DrawList::ClearColor() { return State().clearColor; }
 
-void DrawList::SetScreenSize(Vector2 size) {
-    State().screenSize = size;
-}
+Vector2 DrawList::ScreenSize() { return State().screenSize; }
+
+void DrawList::SetScreenSize(Vector2 size) { State().screenSize = size; }
 
 } // namespace engine

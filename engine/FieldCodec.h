@@ -76,6 +76,23 @@ Quaternion ReadRotation(const JsonMapper& in);
 Color ReadColor(const JsonMapper& in);
 void WriteColor(nlohmann::ordered_json& out, const Color& c);
 
+/// Counts one level of list or struct nesting while a value is read.
+class ValueDepthGuard {
+public:
+    ValueDepthGuard(const JsonMapper& in, FieldReadContext& c) : context(c) {
+        if (++context.valueDepth > FieldReadContext::kMaxValueDepth) {
+            --context.valueDepth;
+            in.Fail("values are nested more than " + std::to_string(FieldReadContext::kMaxValueDepth) + " deep");
+        }
+    }
+    ~ValueDepthGuard() { --context.valueDepth; }
+    ValueDepthGuard(const ValueDepthGuard&) = delete;
+    ValueDepthGuard& operator=(const ValueDepthGuard&) = delete;
+
+private:
+    FieldReadContext& context;
+};
+
 /// Reads the reference object ({"prefab"|"path"|"scene": ..., "component"?: ...}) into
 /// `reference` (everything but the destination and assign hooks); false for null.
 bool ReadReference(const JsonMapper& in, bool allowComponent, PendingReference& reference);
@@ -106,9 +123,10 @@ bool AssignReference(void* destination, GameObject& target, const TypeInfo* comp
 /// Types without a codec stop the build here.
 template <class T, class Enable>
 struct FieldCodec {
-    static_assert(detail::kAlwaysFalse<T>,
-                  "This type cannot be a serialized field. Supported: bool, integers, float, double, std::string, "
-                  "enums with EnumTableOf, Vector2/3/4, Quaternion, Color, std::vector, ENGINE_STRUCT structs, Ref<T>.");
+    static_assert(
+        detail::kAlwaysFalse<T>,
+        "This type cannot be a serialized field. Supported: bool, integers, float, double, std::string, "
+        "enums with EnumTableOf, Vector2/3/4, Quaternion, Color, std::vector, ENGINE_STRUCT structs, Ref<T>.");
 };
 
 /// Plain values: copying is assignment.
@@ -238,6 +256,7 @@ struct FieldCodec<std::vector<E>> {
     static void Read(std::vector<E>& out, const JsonMapper& in, FieldReadContext& context) {
         if (!in.IsArray())
             in.Fail("expected an array");
+        const detail::ValueDepthGuard depth(in, context);
         const std::size_t n = in.Size();
         out.clear();
         // Sized once: pending references point at the elements, so they must not move.
@@ -285,6 +304,7 @@ struct FieldCodec<S, std::enable_if_t<detail::HasStructFields<S>>> {
         if (!in.IsObject())
             in.Fail("expected an object (" + S::StaticFields().GetName() + ")");
         const StructInfo& info = S::StaticFields();
+        const detail::ValueDepthGuard depth(in, context);
         for (const std::string& key : in.Keys()) {
             const JsonMapper value = in[key];
             const FieldInfo* field = info.fields.Find(key);

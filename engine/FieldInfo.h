@@ -24,10 +24,10 @@ enum class ReferenceKind {
 /// A reference read from data, resolved once the whole tree (or scene) exists.
 struct PendingReference {
     ReferenceKind kind = ReferenceKind::Path;
-    std::string target;                    // the name or path as written
-    const TypeInfo* component = nullptr;   // the "component" type when given
-    std::string at;                        // JSON pointer of the reference, for errors
-    void* destination = nullptr;           // the Ref<T> to fill; lives in the object being read
+    std::string target;                  // the name or path as written
+    const TypeInfo* component = nullptr; // the "component" type when given
+    std::string at;                      // JSON pointer of the reference, for errors
+    void* destination = nullptr;         // the Ref<T> to fill; lives in the object being read
     /// Stores `target` (or its component) in `destination`; false when `target` has no
     /// matching component.
     bool (*assign)(void* destination, GameObject& target, const TypeInfo* component) = nullptr;
@@ -38,8 +38,14 @@ struct PendingReference {
 /// to leave references until their targets exist.
 class FieldReadContext {
 public:
+    /// Deepest nesting of lists and structs inside one field value: deeper data is refused
+    /// rather than risking the stack (a struct may hold a list of itself).
+    static constexpr int kMaxValueDepth = 64;
+
     virtual ~FieldReadContext() = default;
     virtual void DeferReference(PendingReference reference) = 0;
+
+    int valueDepth = 0; // lists and structs being read, outermost first
 };
 
 /// What a field needs while it is copied for Instantiate: references that point inside the

@@ -33,13 +33,9 @@ std::string Hex(const Color& c) {
 }
 
 // Rounded to 0.01 pixel, so dumps are stable.
-double R2(float v) {
-    return std::round(static_cast<double>(v) * 100.0) / 100.0;
-}
+double R2(float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; }
 
-Vector2 Centre(const DrawItem& item) {
-    return (item.quad[0] + item.quad[1] + item.quad[2] + item.quad[3]) * 0.25f;
-}
+Vector2 Centre(const DrawItem& item) { return (item.quad[0] + item.quad[1] + item.quad[2] + item.quad[3]) * 0.25f; }
 
 } // namespace
 
@@ -60,9 +56,7 @@ void HeadlessBackend::Install(int keepFrames) {
     });
 }
 
-const std::vector<std::vector<DrawItem>>& HeadlessBackend::History() {
-    return H().history;
-}
+const std::vector<std::vector<DrawItem>>& HeadlessBackend::History() { return H().history; }
 
 std::vector<const DrawItem*> HeadlessBackend::FindByObject(std::string_view objectName) {
     std::vector<const DrawItem*> out;
@@ -103,8 +97,9 @@ std::string HeadlessBackend::Describe(const DrawItem& item) {
         what += " text=\"" + item.text + "\"";
     if (!item.points.empty())
         what += " points=" + std::to_string(item.points.size());
-    return std::string(KindName(item.kind)) + " " + item.objectName + what + " at " + pos + " color=" + Hex(item.color) +
-           " layer=" + SortingLayers::NameOf(item.sortingLayer) + " order=" + std::to_string(item.sortingOrder);
+    return std::string(KindName(item.kind)) + " " + item.objectName + what + " at " + pos +
+           " color=" + Hex(item.color) + " layer=" + SortingLayers::NameOf(item.sortingLayer) +
+           " order=" + std::to_string(item.sortingOrder);
 }
 
 std::string HeadlessBackend::ToJson() {

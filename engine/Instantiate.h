@@ -59,26 +59,25 @@ T& InstantiateComponent(const T& original, const Placement& where) {
 
 /// Instantiate for a component: copies its whole object and returns the copy's matching component.
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& original) {
+requires std::is_base_of_v<Component, T> T& Instantiate(const T& original) {
     return detail::InstantiateComponent(original, {});
 }
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& original, Transform& parent, bool worldPositionStays = false) {
+requires std::is_base_of_v<Component, T> T& Instantiate(const T& original, Transform& parent,
+                                                        bool worldPositionStays = false) {
     return detail::InstantiateComponent(original, {&parent, worldPositionStays, nullptr, nullptr});
 }
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& original, const Vector3& position, const Quaternion& rotation) {
+requires std::is_base_of_v<Component, T> T& Instantiate(const T& original, const Vector3& position,
+                                                        const Quaternion& rotation) {
     return detail::InstantiateComponent(original, {nullptr, false, &position, &rotation});
 }
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& original, const Vector3& position, const Quaternion& rotation, Transform& parent) {
+requires std::is_base_of_v<Component, T> T& Instantiate(const T& original, const Vector3& position,
+                                                        const Quaternion& rotation, Transform& parent) {
     return detail::InstantiateComponent(original, {&parent, false, &position, &rotation});
 }
 

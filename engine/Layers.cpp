@@ -51,8 +51,6 @@ bool Layers::SetLayerName(int layer, std::string name) {
     return true;
 }
 
-void Layers::ResetNames() {
-    Names() = DefaultNames();
-}
+void Layers::ResetNames() { Names() = DefaultNames(); }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/LineRenderer.h"
 
+#include "engine/FieldCodec.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/RenderView.h"
@@ -9,7 +10,16 @@
 
 namespace engine {
 
-ENGINE_REGISTER(LineRenderer) {}
+ENGINE_REGISTER(LineRenderer) {
+    type.Field("positions", &LineRenderer::positions)
+        .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .Field("loop", &LineRenderer::loop)
+        .Field("startWidth", &LineRenderer::startWidth)
+        .Field("endWidth", &LineRenderer::endWidth)
+        .Field("widthMultiplier", &LineRenderer::widthMultiplier)
+        .Field("startColor", &LineRenderer::startColor)
+        .Field("endColor", &LineRenderer::endColor);
+}
 
 void LineRenderer::SetPositionCount(int count) {
     positions.resize(static_cast<std::size_t>(std::max(0, count)), Vector3(0.0f, 0.0f, 0.0f));
@@ -45,7 +55,7 @@ void LineRenderer::Submit(const RenderView& view) const {
     if (positions.size() < 2)
         return;
     const Transform& t = transform();
-    DrawItem item = MakeItem(DrawKind::Line, view);
+    DrawItem& item = AddItem(DrawKind::Line, view);
     const std::size_t n = positions.size() + (loop ? 1 : 0);
     item.points.reserve(n);
     float depth = 0.0f;
@@ -55,11 +65,11 @@ void LineRenderer::Submit(const RenderView& view) const {
         item.points.emplace_back(p.x, p.y);
         depth += p.z;
         const float f = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
-        item.pointSizes.push_back(Mathf::LerpUnclamped(startWidth, endWidth, f) * widthMultiplier * view.pixelsPerUnitY);
+        item.pointSizes.push_back(Mathf::LerpUnclamped(startWidth, endWidth, f) * widthMultiplier *
+                                  view.pixelsPerUnitY);
         item.pointColors.push_back(Color::Lerp(startColor, endColor, f));
     }
     item.depth = depth / static_cast<float>(n);
-    DrawList::Submit(std::move(item));
 }
 
 } // namespace engine

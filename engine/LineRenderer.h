@@ -16,8 +16,8 @@ class LineRenderer : public Renderer {
 public:
     std::vector<Vector3> positions;
     bool useWorldSpace = true;
-    bool loop = false;          // joins the last point back to the first
-    float startWidth = 1.0f;    // world units
+    bool loop = false;       // joins the last point back to the first
+    float startWidth = 1.0f; // world units
     float endWidth = 1.0f;
     float widthMultiplier = 1.0f;
     Color startColor = Color::White();

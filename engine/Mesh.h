@@ -19,8 +19,8 @@ public:
 
     std::string name;
     std::vector<Vector3> vertices;
-    std::vector<Vector2> uv;   // first UV set
-    std::vector<Vector2> uv2;  // second UV set
+    std::vector<Vector2> uv;  // first UV set
+    std::vector<Vector2> uv2; // second UV set
     std::vector<Color> colors;
     std::vector<Vector3> normals;
     std::vector<int> triangles;

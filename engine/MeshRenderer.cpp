@@ -33,7 +33,8 @@ void MeshRenderer::Submit(const RenderView& view) const {
     if (const std::string problem = m.Validate(); !problem.empty()) {
         if (!reportedInvalid) {
             reportedInvalid = true;
-            Log::Error("MeshRenderer: mesh '" + m.name + "' on '" + gameObject().GetName() + "' is not drawn: " + problem);
+            Log::Error("MeshRenderer: mesh '" + m.name + "' on '" + gameObject().GetName() +
+                       "' is not drawn: " + problem);
         }
         return;
     }
@@ -43,7 +44,7 @@ void MeshRenderer::Submit(const RenderView& view) const {
     const Vector2 ax = view.ProjectVector(t.TransformVector({1.0f, 0.0f, 0.0f}));
     const Vector2 ay = view.ProjectVector(t.TransformVector({0.0f, 1.0f, 0.0f}));
     const Vector2 az = view.ProjectVector(t.TransformVector({0.0f, 0.0f, 1.0f}));
-    DrawItem item = MakeItem(DrawKind::Mesh, view);
+    DrawItem& item = AddItem(DrawKind::Mesh, view);
     item.mesh = &m;
     item.depth = o.z;
     item.color = material.GetColor("_Color", Color::White());
@@ -57,12 +58,13 @@ void MeshRenderer::Submit(const RenderView& view) const {
         maxY = std::max(maxY, p.y);
         item.points.push_back(p);
     }
-    if (view.OutsideViewport(minX, minY, maxX, maxY))
+    if (view.OutsideViewport(minX, minY, maxX, maxY)) {
+        DrawList::PopBack(); // nothing of it shows
         return;
+    }
     item.uvs = m.uv;
     item.pointColors = m.colors;
     item.triangles = m.triangles;
-    DrawList::Submit(std::move(item));
 }
 
 } // namespace engine

@@ -59,9 +59,9 @@ bool SplitComponentKey(std::string_view key, std::string_view& typeName, std::si
 const TypeInfo& ComponentType(const JsonMapper& value, const std::string& typeName) {
     const TypeInfo* type = TypeInfo::Find(typeName);
     if (!type)
-        value.Fail((TypeInfo::IsAmbiguous(typeName) ? "more than one class is registered as "
-                                                    : "unknown component type ") +
-                   QuoteForLog(typeName));
+        value.Fail(
+            (TypeInfo::IsAmbiguous(typeName) ? "more than one class is registered as " : "unknown component type ") +
+            QuoteForLog(typeName));
     if (!type->IsA(Component::StaticType()))
         value.Fail(QuoteForLog(typeName) + " is not a component type");
     return *type;
@@ -87,8 +87,8 @@ std::unique_ptr<GameObject> ObjectReader::ReadObject(const JsonMapper& value, co
     return ReadTree(value, defaultName, 1, nullptr);
 }
 
-std::unique_ptr<GameObject> ObjectReader::ReadTree(const JsonMapper& value, const std::string& defaultName,
-                                                   int depth, GameObject* treeRoot) {
+std::unique_ptr<GameObject> ObjectReader::ReadTree(const JsonMapper& value, const std::string& defaultName, int depth,
+                                                   GameObject* treeRoot) {
     if (!value.IsObject())
         value.Fail("expected an object");
     if (depth > kMaxDepth)
@@ -137,6 +137,10 @@ std::unique_ptr<GameObject> ObjectReader::ReadInstance(const JsonMapper& value, 
     const PrefabLookupResult found = prefabs(name);
     if (!found.prototype)
         nameValue.Fail(found.problem.empty() ? "unknown prefab " + QuoteForLog(name) : found.problem);
+    // A copy made now would miss the references the prototype has yet to get.
+    if (!found.complete)
+        nameValue.Fail("prefab " + QuoteForLog(name) +
+                       " cannot be copied here: it refers to this one, directly or not, and is still being read");
     if (depth - 1 + TreeDepth(*found.prototype) > kMaxDepth)
         nameValue.Fail("objects are nested more than " + std::to_string(kMaxDepth) + " deep");
 
@@ -301,7 +305,8 @@ GameObject* ObjectReader::FindTarget(const Pending& p, const std::vector<GameObj
     case ReferenceKind::Prefab: {
         const PrefabLookupResult found = prefabs(r.target);
         if (!found.prototype)
-            throw JsonError(file, r.at, found.problem.empty() ? "unknown prefab " + QuoteForLog(r.target) : found.problem);
+            throw JsonError(file, r.at,
+                            found.problem.empty() ? "unknown prefab " + QuoteForLog(r.target) : found.problem);
         return found.prototype;
     }
     case ReferenceKind::Path: {

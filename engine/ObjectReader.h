@@ -20,6 +20,7 @@ class JsonMapper;
 struct PrefabLookupResult {
     GameObject* prototype = nullptr; // null: none
     std::string problem;             // why there is none, when it exists but cannot be used
+    bool complete = true;            // false while its own references are still being filled
 };
 
 /// Reads the object format (docs/object-format.md) into detached, inert object trees: the

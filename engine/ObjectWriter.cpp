@@ -107,9 +107,7 @@ private:
 
 } // namespace
 
-Json ObjectWriter::Write(const GameObject& object) {
-    return TreeWriter(object).WriteObject(object);
-}
+Json ObjectWriter::Write(const GameObject& object) { return TreeWriter(object).WriteObject(object); }
 
 Json ObjectWriter::WriteScene(const Scene& scene) {
     Json out = Json::object();

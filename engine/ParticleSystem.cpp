@@ -1,5 +1,6 @@
 #include "engine/ParticleSystem.h"
 
+#include "engine/FieldCodec.h"
 #include "engine/Random.h"
 #include "engine/RenderView.h"
 #include "engine/Time.h"
@@ -12,7 +13,41 @@
 
 namespace engine {
 
-ENGINE_REGISTER(ParticleSystem) {}
+ENGINE_STRUCT_REGISTER(ParticleBurst) {
+    type.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
+}
+
+ENGINE_REGISTER(ParticleSystem) {
+    type.Field("duration", &ParticleSystem::duration)
+        .Field("loop", &ParticleSystem::loop)
+        .Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("startDelay", &ParticleSystem::startDelay)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("startLifetimeMax", &ParticleSystem::startLifetimeMax)
+        .Field("startLifetimeMultiplier", &ParticleSystem::startLifetimeMultiplier)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSpeedMax", &ParticleSystem::startSpeedMax)
+        .Field("startSize", &ParticleSystem::startSize)
+        .Field("startSizeMax", &ParticleSystem::startSizeMax)
+        .Field("startRotation", &ParticleSystem::startRotation)
+        .Field("startRotationMax", &ParticleSystem::startRotationMax)
+        .Field("angularVelocity", &ParticleSystem::angularVelocity)
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("gravityModifier", &ParticleSystem::gravityModifier)
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("simulationSpace", &ParticleSystem::simulationSpace)
+        .Field("rateOverTime", &ParticleSystem::rateOverTime)
+        .Field("bursts", &ParticleSystem::bursts)
+        .Field("shape", &ParticleSystem::shape)
+        .Field("shapeRadius", &ParticleSystem::shapeRadius)
+        .Field("shapeAngle", &ParticleSystem::shapeAngle)
+        .Field("shapeBox", &ParticleSystem::shapeBox)
+        .Field("endColor", &ParticleSystem::endColor)
+        .Field("endSizeMultiplier", &ParticleSystem::endSizeMultiplier)
+        .Field("useAutoRandomSeed", &ParticleSystem::useAutoRandomSeed)
+        .Field("randomSeed", &ParticleSystem::randomSeed)
+        .Field("texture", &ParticleSystem::texture);
+}
 
 float ParticleSystem::Random01() {
     // xorshift32: small, fast and the same on every platform.
@@ -68,9 +103,7 @@ void ParticleSystem::Pause() {
     paused = true;
 }
 
-void ParticleSystem::Clear() {
-    live.clear();
-}
+void ParticleSystem::Clear() { live.clear(); }
 
 bool ParticleSystem::IsAlive() const {
     if (!live.empty() || paused)
@@ -176,29 +209,37 @@ void ParticleSystem::Simulate(float seconds) {
         dt = -delayLeft;
         delayLeft = 0.0f;
     }
-    const float t0 = cycleTime, t1 = cycleTime + dt;
-    for (const ParticleBurst& b : bursts)
-        if (b.time >= t0 && b.time < t1 && b.time <= duration)
-            for (int i = 0; i < b.count; ++i)
-                Spawn();
     emitDebt += std::max(0.0f, rateOverTime) * dt;
     const int due = static_cast<int>(std::floor(emitDebt));
     emitDebt -= static_cast<float>(due);
     for (int i = 0; i < due; ++i)
         Spawn();
-    cycleTime = t1;
-    if (cycleTime >= duration) {
-        if (loop && duration > 0.0f) {
-            cycleTime = std::fmod(cycleTime, duration);
-        } else {
-            cycleTime = duration;
-            emitting = false;
+    // Walk the step cycle by cycle, so a burst at the start of the next cycle is not skipped.
+    float left = dt;
+    for (int guard = 0; left > 0.0f && emitting && guard < 64; ++guard) {
+        const float span = duration > 0.0f ? std::min(left, duration - cycleTime) : left;
+        const float t0 = cycleTime, t1 = cycleTime + span;
+        for (const ParticleBurst& b : bursts)
+            if (b.time >= t0 && b.time < t1)
+                for (int i = 0; i < b.count; ++i)
+                    Spawn();
+        cycleTime = t1;
+        left -= span;
+        if (cycleTime >= duration) {
+            if (loop && duration > 0.0f) {
+                cycleTime = 0.0f;
+            } else {
+                cycleTime = duration;
+                emitting = false;
+            }
         }
     }
 }
 
-void ParticleSystem::Awake() {
-    if (playOnAwake)
+void ParticleSystem::Start() {
+    // At Start rather than inside AddComponent/Instantiate, so that settings made right after
+    // creation (seed, shape) apply to the first particles.
+    if (playOnAwake && !seeded && !playing && !paused)
         Play();
 }
 
@@ -223,7 +264,7 @@ void ParticleSystem::Submit(const RenderView& view) const {
     if (live.empty())
         return;
     const Transform& t = transform();
-    DrawItem item = MakeItem(DrawKind::Particles, view);
+    DrawItem& item = AddItem(DrawKind::Particles, view);
     item.sprite = texture.empty() ? material.GetTexture("_MainTex") : texture;
     item.color = material.GetColor("_TintColor", Color::White());
     item.depth = view.Depth(t.position());
@@ -235,7 +276,6 @@ void ParticleSystem::Submit(const RenderView& view) const {
         item.pointRotations.push_back(-p.rotation); // counter-clockwise in the world is clockwise-negative on screen
         item.pointColors.push_back(p.color);
     }
-    DrawList::Submit(std::move(item));
 }
 
 } // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/EnumTable.h"
 #include "engine/Renderer.h"
+#include "engine/TypeInfo.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,13 +14,13 @@ namespace engine {
 struct Particle {
     Vector3 position{0.0f, 0.0f, 0.0f};
     Vector3 velocity{0.0f, 0.0f, 0.0f};
-    float startSize = 1.0f;     // world units
-    float size = 1.0f;          // current, after size over lifetime
-    float rotation = 0.0f;      // degrees, counter-clockwise about z
+    float startSize = 1.0f;       // world units
+    float size = 1.0f;            // current, after size over lifetime
+    float rotation = 0.0f;        // degrees, counter-clockwise about z
     float angularVelocity = 0.0f; // degrees per second
     Color startColor = Color::White();
     Color color = Color::White(); // current, after colour over lifetime
-    float startLifetime = 1.0f; // seconds
+    float startLifetime = 1.0f;   // seconds
     float remainingLifetime = 1.0f;
     std::uint32_t randomSeed = 0;
 
@@ -27,10 +29,26 @@ struct Particle {
 
 enum class ParticleShape { Point, Circle, Sphere, Box, Cone };
 enum class ParticleSimulationSpace { Local, World };
+
+inline constexpr EnumName<ParticleShape> kParticleShapeNames[] = {{ParticleShape::Point, "Point"},
+                                                                  {ParticleShape::Circle, "Circle"},
+                                                                  {ParticleShape::Sphere, "Sphere"},
+                                                                  {ParticleShape::Box, "Box"},
+                                                                  {ParticleShape::Cone, "Cone"}};
+inline constexpr EnumTable<ParticleShape> kParticleShapeTable{"ParticleShape", kParticleShapeNames};
+constexpr const EnumTable<ParticleShape>& EnumTableOf(ParticleShape) { return kParticleShapeTable; }
+inline constexpr EnumName<ParticleSimulationSpace> kParticleSimulationSpaceNames[] = {
+    {ParticleSimulationSpace::Local, "Local"}, {ParticleSimulationSpace::World, "World"}};
+inline constexpr EnumTable<ParticleSimulationSpace> kParticleSimulationSpaceTable{"ParticleSimulationSpace",
+                                                                                  kParticleSimulationSpaceNames};
+constexpr const EnumTable<ParticleSimulationSpace>& EnumTableOf(ParticleSimulationSpace) {
+    return kParticleSimulationSpaceTable;
+}
 enum class ParticleStopBehavior { StopEmitting, StopEmittingAndClear };
 
 /// A burst of `count` particles `time` seconds into each cycle of the system.
 struct ParticleBurst {
+    ENGINE_STRUCT(ParticleBurst)
     float time = 0.0f;
     int count = 10;
 };
@@ -48,18 +66,18 @@ class ParticleSystem : public Renderer {
 
 public:
     // Main settings.
-    float duration = 5.0f;        // seconds per cycle
+    float duration = 5.0f; // seconds per cycle
     bool loop = true;
-    bool playOnAwake = true;
+    bool playOnAwake = true; // starts at the object's Start unless played or emitted before
     float startDelay = 0.0f;
-    float startLifetime = 5.0f;   // seconds, a random value between this and `startLifetimeMax` when that is larger
+    float startLifetime = 5.0f; // seconds, a random value between this and `startLifetimeMax` when that is larger
     float startLifetimeMax = 0.0f;
     float startLifetimeMultiplier = 1.0f;
-    float startSpeed = 5.0f;      // world units per second
+    float startSpeed = 5.0f; // world units per second
     float startSpeedMax = 0.0f;
-    float startSize = 1.0f;       // world units
+    float startSize = 1.0f; // world units
     float startSizeMax = 0.0f;
-    float startRotation = 0.0f;   // degrees
+    float startRotation = 0.0f; // degrees
     float startRotationMax = 0.0f;
     float angularVelocity = 0.0f; // degrees per second
     Color startColor = Color::White();
@@ -67,12 +85,12 @@ public:
     int maxParticles = 1000;
     ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
     // Emission.
-    float rateOverTime = 10.0f;   // particles per second
+    float rateOverTime = 10.0f; // particles per second
     std::vector<ParticleBurst> bursts;
     // Shape.
     ParticleShape shape = ParticleShape::Cone;
     float shapeRadius = 1.0f;
-    float shapeAngle = 25.0f;     // cone: spread in degrees around the object's up
+    float shapeAngle = 25.0f; // cone: spread in degrees around the object's up
     Vector3 shapeBox{1.0f, 1.0f, 0.0f};
     // Over lifetime: linear from 1 to these.
     Color endColor = Color::White(); // multiplies the start colour at the end of life
@@ -110,7 +128,7 @@ public:
     /// Replaces the live particles (clamped to maxParticles).
     void SetParticles(const std::vector<Particle>& values);
 
-    void Awake() override;
+    void Start() override;
     void Update() override;
     Bounds bounds() const override;
     void Submit(const RenderView& view) const override;
@@ -128,8 +146,8 @@ private:
     bool seeded = false;
     float cycleTime = 0.0f;
     float delayLeft = 0.0f;
-    float emitDebt = 0.0f;     // fractional particles owed by the emission rate
-    std::uint32_t state = 1;   // xorshift state
+    float emitDebt = 0.0f;   // fractional particles owed by the emission rate
+    std::uint32_t state = 1; // xorshift state
 };
 
 } // namespace engine

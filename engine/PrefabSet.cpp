@@ -9,7 +9,19 @@
 
 namespace engine {
 
-PrefabSet::PrefabSet() {
+namespace {
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+} // namespace
+
+PrefabSet::PrefabSet(bool lowerCaseNames) : lowerCase(lowerCaseNames) {
     // Prototypes release their slots when they are freed; a set that is a static must go
     // after the object table, so the table is made first.
     ObjectDB::LiveCount();
@@ -18,6 +30,8 @@ PrefabSet::PrefabSet() {
 PrefabSet::~PrefabSet() = default;
 
 void PrefabSet::Add(std::string name, std::string file, ReadTree read) {
+    if (lowerCase)
+        name = Lower(name);
     if (Contains(name))
         throw std::invalid_argument("two prefabs are named " + QuoteForLog(name));
     auto entry = std::make_unique<Entry>();
@@ -28,23 +42,22 @@ void PrefabSet::Add(std::string name, std::string file, ReadTree read) {
 }
 
 PrefabSet::Entry* PrefabSet::FindEntry(std::string_view name) {
+    const std::string key = lowerCase ? Lower(name) : std::string(name);
     for (auto& e : entries)
-        if (e->name == name)
+        if (e->name == key)
             return e.get();
     return nullptr;
 }
 
 bool PrefabSet::Contains(std::string_view name) const {
-    for (const auto& e : entries)
-        if (e->name == name)
-            return true;
-    return false;
+    return const_cast<PrefabSet*>(this)->FindEntry(name) != nullptr;
 }
 
 void PrefabSet::Read(Entry& entry) {
     entry.state = State::Reading;
     try {
-        ObjectReader reader(entry.file, [this](const std::string& name) { return Lookup(name); }, false);
+        ObjectReader reader(
+            entry.file, [this](const std::string& name) { return Lookup(name); }, false);
         std::unique_ptr<GameObject> root = entry.read(reader);
         // Published before its references are filled, so that prefabs that refer to each
         // other (A -> B -> A) can be read.
@@ -89,7 +102,7 @@ PrefabLookupResult PrefabSet::Lookup(const std::string& name) {
         return {nullptr, "prefab " + QuoteForLog(name) + " contains itself (it is still being read)"};
     try {
         if (GameObject* prototype = Find(name))
-            return {prototype, {}};
+            return {prototype, {}, entry->state == State::Ready};
         return {nullptr, "prefab " + QuoteForLog(name) + " has been destroyed"};
     } catch (const std::exception& e) {
         return {nullptr, "prefab " + QuoteForLog(name) + " cannot be read: " + e.what()};

@@ -22,7 +22,8 @@ public:
     /// Reads an entry's tree with the reader it is given (references left pending).
     using ReadTree = std::function<std::unique_ptr<GameObject>(ObjectReader& reader)>;
 
-    PrefabSet();
+    /// With `lowerCaseNames`, names are matched in lower case (asset bundles).
+    explicit PrefabSet(bool lowerCaseNames = false);
     ~PrefabSet();
     PrefabSet(const PrefabSet&) = delete;
     PrefabSet& operator=(const PrefabSet&) = delete;
@@ -66,6 +67,7 @@ private:
     void Read(Entry& entry);
 
     std::vector<std::unique_ptr<Entry>> entries;
+    bool lowerCase;
 };
 
 } // namespace engine

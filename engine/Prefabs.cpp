@@ -95,24 +95,14 @@ fs::path Prefabs::Folder() {
     return assets.empty() ? fs::path() : assets / "prefabs";
 }
 
-GameObject* Prefabs::Find(std::string_view name) {
-    return Set().Find(name);
-}
+GameObject* Prefabs::Find(std::string_view name) { return Set().Find(name); }
 
-std::vector<std::string> Prefabs::Names() {
-    return Set().Names();
-}
+std::vector<std::string> Prefabs::Names() { return Set().Names(); }
 
-void Prefabs::LoadAll() {
-    Set().LoadAll();
-}
+void Prefabs::LoadAll() { Set().LoadAll(); }
 
-std::string Prefabs::NameOf(const GameObject& object) {
-    return L().listed ? L().set->NameOf(object) : std::string();
-}
+std::string Prefabs::NameOf(const GameObject& object) { return L().listed ? L().set->NameOf(object) : std::string(); }
 
-PrefabLookupResult Prefabs::Lookup(const std::string& name) {
-    return Set().Lookup(name);
-}
+PrefabLookupResult Prefabs::Lookup(const std::string& name) { return Set().Lookup(name); }
 
 } // namespace engine

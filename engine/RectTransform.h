@@ -117,11 +117,11 @@ public:
     /// Screen point (pixels, bottom-left origin) of a world point.
     static Vector2 WorldToScreenPoint(const Camera* camera, const Vector3& world);
     /// Where the screen point's ray meets the rectangle's plane; false when it runs parallel.
-    static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
-                                                   const Camera* camera, Vector3& world);
+    static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint, const Camera* camera,
+                                                   Vector3& world);
     /// The same point in the rectangle's local space (relative to its pivot).
-    static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
-                                                   const Camera* camera, Vector2& local);
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint, const Camera* camera,
+                                                   Vector2& local);
     static bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint, const Camera* camera);
 };
 

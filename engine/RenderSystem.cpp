@@ -4,14 +4,15 @@
 #include "engine/DrawList.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Renderer.h"
 #include "engine/RenderView.h"
+#include "engine/Renderer.h"
 #include "engine/Runtime.h"
 #include "engine/Screen.h"
 #include "engine/SortingLayers.h"
 #include "engine/SpriteCatalogue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
@@ -27,8 +28,7 @@ struct Pass {
 };
 
 struct SortKey {
-    int layer;
-    int order;
+    std::uint64_t rank; // sorting layer value, then order in layer
     float depth;
     std::size_t index; // into Renderer::All(): creation order breaks the last ties
 };
@@ -38,7 +38,7 @@ struct RenderState {
     int hookToken = 0;
     int nextToken = 1;
     int frames = 0;
-    std::vector<Pass> passes; // sorted by order, stable
+    std::vector<Pass> passes;  // sorted by order, stable
     std::vector<SortKey> keys; // reused every frame
 };
 
@@ -79,8 +79,8 @@ int RenderSystem::AddPass(int order, std::function<void()> pass) {
     Install();
     RenderState& r = R();
     const int token = r.nextToken++;
-    const auto at = std::upper_bound(r.passes.begin(), r.passes.end(), order,
-                                     [](int o, const Pass& p) { return o < p.order; });
+    const auto at =
+        std::upper_bound(r.passes.begin(), r.passes.end(), order, [](int o, const Pass& p) { return o < p.order; });
     r.passes.insert(at, Pass{token, order, std::move(pass)});
     return token;
 }
@@ -126,18 +126,21 @@ void RenderSystem::SubmitWorld() {
         keys.clear();
         for (std::size_t i = 0; i < all.size(); ++i) {
             const Renderer* ren = all[i];
-            if (!ren->isActiveAndEnabled())
+            if (!ren->IsDrawable())
                 continue;
-            const int layer = ren->gameObject().layer;
+            const GameObject& go = ren->gameObject();
+            const int layer = go.layer;
             if (layer < 0 || layer > 31 || (cam.cullingMask & (1 << layer)) == 0)
                 continue;
-            keys.push_back({SortingLayers::ValueOf(ren->sortingLayerID()), ren->sortingOrder, ren->SortDepth(view), i});
+            ren->frameLayerId = ren->sortingLayerID();
+            // Layer value and order in one integer: both offset to be non-negative.
+            const auto layerValue = static_cast<std::uint64_t>(SortingLayers::ValueOf(ren->frameLayerId) & 0xFFFF);
+            const auto order = static_cast<std::uint64_t>(static_cast<std::int64_t>(ren->sortingOrder) + 0x80000000LL);
+            keys.push_back({(layerValue << 32) | order, ren->SortDepth(view), i});
         }
         std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-            if (a.layer != b.layer)
-                return a.layer < b.layer;
-            if (a.order != b.order)
-                return a.order < b.order;
+            if (a.rank != b.rank)
+                return a.rank < b.rank;
             if (a.depth != b.depth)
                 return a.depth > b.depth; // farther first
             return a.index < b.index;
@@ -156,8 +159,6 @@ void RenderSystem::SubmitWorld() {
     }
 }
 
-int RenderSystem::FrameCount() {
-    return R().frames;
-}
+int RenderSystem::FrameCount() { return R().frames; }
 
 } // namespace engine

@@ -3,6 +3,8 @@
 #include "engine/Camera.h"
 #include "engine/Transform.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 namespace engine {
 
 RenderView RenderView::Of(const Camera& camera, int index, float screenWidth, float screenHeight) {
@@ -11,6 +13,8 @@ RenderView RenderView::Of(const Camera& camera, int index, float screenWidth, fl
     v.index = index;
     const Transform& t = camera.transform();
     v.inverseRotation = glm::inverse(t.rotation());
+    v.toCamera = glm::mat3_cast(v.inverseRotation);
+    v.unrotated = v.inverseRotation == Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
     v.position = t.position();
     const Rect r = camera.pixelRect();
     const float halfH = camera.orthographicSize;

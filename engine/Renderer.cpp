@@ -1,5 +1,6 @@
 #include "engine/Renderer.h"
 
+#include "engine/FieldCodec.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/RenderSystem.h"
@@ -20,11 +21,11 @@ std::vector<Renderer*>& Registry() {
 
 } // namespace
 
-ENGINE_REGISTER(Renderer) {}
-
-Renderer::Renderer() {
-    Registry().push_back(this);
+ENGINE_REGISTER(Renderer) {
+    type.Field("sortingLayerName", &Renderer::sortingLayerName).Field("sortingOrder", &Renderer::sortingOrder);
 }
+
+Renderer::Renderer() { Registry().push_back(this); }
 
 Renderer::~Renderer() {
     auto& all = Registry();
@@ -34,9 +35,7 @@ Renderer::~Renderer() {
         all.erase(std::next(it).base());
 }
 
-const std::vector<Renderer*>& Renderer::All() {
-    return Registry();
-}
+const std::vector<Renderer*>& Renderer::All() { return Registry(); }
 
 int Renderer::sortingLayerID() const {
     if (sortingLayerName != cachedLayerName) {
@@ -45,8 +44,8 @@ int Renderer::sortingLayerID() const {
         if (id < 0) {
             static std::set<std::string> reported;
             if (reported.insert(sortingLayerName).second)
-                Log::Warning("Renderer: unknown sorting layer '" + sortingLayerName + "' on '" + gameObject().GetName() +
-                             "'; it sorts as Default (register it with SortingLayers::Add)");
+                Log::Warning("Renderer: unknown sorting layer '" + sortingLayerName + "' on '" +
+                             gameObject().GetName() + "'; it sorts as Default (register it with SortingLayers::Add)");
         }
         cachedLayerId = id < 0 ? SortingLayers::DefaultId : id;
     }
@@ -58,27 +57,22 @@ void Renderer::SetSortingLayerID(int id) {
     sortingLayerName = layerName.empty() ? std::string("Default") : layerName;
 }
 
-Bounds Renderer::bounds() const {
-    return Bounds(transform().position(), Vector3(0.0f, 0.0f, 0.0f));
-}
+Bounds Renderer::bounds() const { return Bounds(transform().position(), Vector3(0.0f, 0.0f, 0.0f)); }
 
-bool Renderer::isVisible() const {
-    return visibleFrame >= 0 && visibleFrame == RenderSystem::FrameCount() - 1;
-}
+bool Renderer::isVisible() const { return visibleFrame >= 0 && visibleFrame == RenderSystem::FrameCount() - 1; }
 
-float Renderer::SortDepth(const RenderView& view) const {
-    return view.Depth(transform().position());
-}
+float Renderer::SortDepth(const RenderView& view) const { return view.Depth(transform().position()); }
 
-DrawItem Renderer::MakeItem(DrawKind kind, const RenderView& view) const {
-    DrawItem item;
-    item.kind = kind;
+DrawItem& Renderer::AddItem(DrawKind kind, const RenderView& view) const {
+    DrawItem& item = DrawList::Add(kind);
     item.source = GetHandle();
     item.objectName = gameObject().GetName();
-    item.sortingLayer = sortingLayerID();
+    item.sortingLayer = frameLayerId;
     item.sortingOrder = sortingOrder;
     item.camera = view.index;
-    item.material = material;
+    if (!material.floats.empty() || !material.colors.empty() || !material.textures.empty() ||
+        !material.textureScales.empty())
+        item.material = material;
     if (!view.fullScreen) {
         item.clipped = true;
         item.clipRect = view.viewport;

@@ -52,13 +52,23 @@ public:
     /// Every renderer object in creation order, live or not (the world pass filters).
     static const std::vector<Renderer*>& All();
 
+    /// Track whether the renderer is enabled on a live object, so the world pass need not
+    /// walk every object's parents each frame. Final: a renderer type must not replace them.
+    void OnEnable() final { drawable = true; }
+    void OnDisable() final { drawable = false; }
+    /// Enabled on a live object (between OnEnable and OnDisable).
+    bool IsDrawable() const { return drawable; }
+
 protected:
-    /// An item with this renderer's identity, sorting and material filled in.
-    DrawItem MakeItem(DrawKind kind, const RenderView& view) const;
+    /// Appends an item with this renderer's identity, sorting and material filled in; the
+    /// reference is valid until the next item is added.
+    DrawItem& AddItem(DrawKind kind, const RenderView& view) const;
 
 private:
     friend class RenderSystem;
-    mutable int visibleFrame = -1;   // RenderSystem frame that last drew it
+    bool drawable = false;         // OnEnable ran and OnDisable has not
+    mutable int visibleFrame = -1; // RenderSystem frame that last drew it
+    mutable int frameLayerId = 0;  // sorting layer id resolved by this frame's world pass
     mutable std::string cachedLayerName = "Default";
     mutable int cachedLayerId = 0;
 };

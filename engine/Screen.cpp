@@ -23,17 +23,11 @@ ScreenState& S() {
 
 } // namespace
 
-int Screen::width() {
-    return S().width;
-}
+int Screen::width() { return S().width; }
 
-int Screen::height() {
-    return S().height;
-}
+int Screen::height() { return S().height; }
 
-float Screen::dpi() {
-    return S().dpi;
-}
+float Screen::dpi() { return S().dpi; }
 
 Rect Screen::safeArea() {
     if (S().safeArea)
@@ -47,9 +41,7 @@ ScreenOrientation Screen::orientation() {
     return S().height >= S().width ? ScreenOrientation::Portrait : ScreenOrientation::LandscapeLeft;
 }
 
-bool Screen::fullScreen() {
-    return S().fullScreen;
-}
+bool Screen::fullScreen() { return S().fullScreen; }
 
 void Screen::SetSize(int w, int h) {
     w = std::max(1, w);
@@ -63,29 +55,17 @@ void Screen::SetSize(int w, int h) {
     s.resized.Raise();
 }
 
-void Screen::SetDpi(float dotsPerInch) {
-    S().dpi = dotsPerInch > 0.0f ? dotsPerInch : 0.0f;
-}
+void Screen::SetDpi(float dotsPerInch) { S().dpi = dotsPerInch > 0.0f ? dotsPerInch : 0.0f; }
 
-void Screen::SetSafeArea(const Rect& area) {
-    S().safeArea = area;
-}
+void Screen::SetSafeArea(const Rect& area) { S().safeArea = area; }
 
-void Screen::SetOrientation(ScreenOrientation value) {
-    S().orientation = value;
-}
+void Screen::SetOrientation(ScreenOrientation value) { S().orientation = value; }
 
-void Screen::ResetOrientation() {
-    S().orientation.reset();
-}
+void Screen::ResetOrientation() { S().orientation.reset(); }
 
-void Screen::SetFullScreen(bool value) {
-    S().fullScreen = value;
-}
+void Screen::SetFullScreen(bool value) { S().fullScreen = value; }
 
-Event<>& Screen::resized() {
-    return S().resized;
-}
+Event<>& Screen::resized() { return S().resized; }
 
 const char* Screen::OrientationName(ScreenOrientation value) {
     switch (value) {

@@ -85,8 +85,6 @@ bool Screenshot::Save(const std::string& path) {
     return ok;
 }
 
-void Screenshot::Shutdown() {
-    O().Reset();
-}
+void Screenshot::Shutdown() { O().Reset(); }
 
 } // namespace engine

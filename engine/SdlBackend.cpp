@@ -16,16 +16,49 @@ namespace engine {
 namespace {
 
 std::uint8_t Byte(float v) {
-    return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f));
+    // Round half up; the value is clamped first, so the cast cannot overflow.
+    return static_cast<std::uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f);
 }
 
-SDL_Color ToSdl(const Color& c, float alpha = 1.0f) {
-    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a * alpha)};
-}
+SDL_Color ToSdl(const Color& c, float alpha = 1.0f) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a * alpha)}; }
 
 SDL_Color Multiply(SDL_Color a, SDL_Color b) {
     return {static_cast<std::uint8_t>(a.r * b.r / 255), static_cast<std::uint8_t>(a.g * b.g / 255),
             static_cast<std::uint8_t>(a.b * b.b / 255), static_cast<std::uint8_t>(a.a * b.a / 255)};
+}
+
+bool operator==(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// The item's colour at its quad's corners: the 4 corner colours of a UI vertex modifier
+// (gradients) when given, else its colour; CanvasGroup alpha multiplied in.
+std::array<SDL_Color, 4> ItemCorners(const DrawItem& item) {
+    const bool corners =
+        item.pointColors.size() == 4 &&
+        (item.kind == DrawKind::UIImage || item.kind == DrawKind::UIText || item.kind == DrawKind::Sprite);
+    if (!corners) {
+        const SDL_Color c = ToSdl(item.color, item.clipAlpha);
+        return {c, c, c, c};
+    }
+    std::array<SDL_Color, 4> out;
+    for (std::size_t i = 0; i < 4; ++i)
+        out[i] = ToSdl(item.pointColors[i], item.clipAlpha);
+    return out;
+}
+
+std::uint8_t Mix(std::uint8_t a, std::uint8_t b, float t) {
+    return static_cast<std::uint8_t>(
+        std::lround(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t));
+}
+
+SDL_Color Mix(SDL_Color a, SDL_Color b, float t) {
+    return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t), Mix(a.a, b.a, t)};
+}
+
+// The colour at (s, t) of a quad with these corner colours.
+SDL_Color ColorAt(const std::array<SDL_Color, 4>& c, float s, float t) {
+    if (c[0] == c[1] && c[0] == c[2] && c[0] == c[3])
+        return c[0];
+    return Mix(Mix(c[0], c[1], s), Mix(c[3], c[2], s), t);
 }
 
 constexpr float kAlignEpsilon = 0.01f;
@@ -77,30 +110,61 @@ SdlBackend::~SdlBackend() {
         SDL_DestroyTexture(dot);
 }
 
-SdlBackend::SpriteTexture* SdlBackend::Texture(const std::string& name) {
-    if (name.empty())
+SdlBackend::SpriteTexture* SdlBackend::Texture(const std::string& spriteName, const MaterialProperties* material) {
+    if (spriteName.empty())
         return nullptr;
+    // An HSV variant is its own texture, keyed by the sprite and the settings in steps of
+    // a degree and a percent.
+    float hue = 0.0f, saturation = 1.0f, value = 1.0f;
+    if (material && !material->floats.empty()) {
+        hue = material->GetFloat("_Hue", 0.0f);
+        saturation = material->GetFloat("_Saturation", 1.0f);
+        value = material->GetFloat("_Value", 1.0f);
+    }
+    const bool variant = hue != 0.0f || saturation != 1.0f || value != 1.0f;
+    if (variant)
+        variantKey = spriteName + "\x1fhsv" + std::to_string(Mathf::RoundToInt(hue)) + "," +
+                     std::to_string(Mathf::RoundToInt(saturation * 100.0f)) + "," +
+                     std::to_string(Mathf::RoundToInt(value * 100.0f));
+    const std::string& name = variant ? variantKey : spriteName;
     if (texturesGeneration != SpriteCatalogue::Generation()) {
         Flush();
         for (auto& [key, t] : textures)
             if (t.texture)
                 SDL_DestroyTexture(t.texture);
         textures.clear();
+        recentTextures = {};
         texturesGeneration = SpriteCatalogue::Generation();
     }
+    // Most frames draw a handful of sprites many times: look at the recent ones first.
+    for (const auto& [recentName, recent] : recentTextures)
+        if (recent && recentName == name)
+            return recent;
     const auto it = textures.find(name);
-    if (it != textures.end())
+    if (it != textures.end()) {
+        Remember(name, &it->second);
         return &it->second;
+    }
     SpriteTexture t;
-    t.sprite = &SpriteCatalogue::Get(name);
+    t.sprite = &SpriteCatalogue::Get(spriteName);
     if (texturesGeneration != SpriteCatalogue::Generation()) {
         // The catalogue loaded lazily inside Get.
         texturesGeneration = SpriteCatalogue::Generation();
-        t.sprite = &SpriteCatalogue::Get(name);
+        t.sprite = &SpriteCatalogue::Get(spriteName);
     }
     t.width = t.sprite->width;
     t.height = t.sprite->height;
-    if (SDL_Surface* surface = SpriteRasterizer::Rasterize(*t.sprite)) {
+    if (SDL_Surface* rgba = SpriteRasterizer::Rasterize(*t.sprite)) {
+        if (variant)
+            SpriteRasterizer::AdjustHsv(rgba, hue, saturation, value);
+        // ARGB8888 is the software renderer's own surface format: blits from it take SDL's
+        // fast alpha-blending path instead of converting every pixel.
+        SDL_Surface* surface = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(rgba);
+        if (!surface) {
+            Log::Error("SdlBackend: cannot convert sprite '" + name + "': " + SDL_GetError());
+            return &textures.emplace(name, t).first->second;
+        }
         t.texture = SDL_CreateTextureFromSurface(renderer, surface);
         if (t.texture) {
             SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
@@ -110,7 +174,14 @@ SdlBackend::SpriteTexture* SdlBackend::Texture(const std::string& name) {
         }
         SDL_FreeSurface(surface);
     }
-    return &textures.emplace(name, t).first->second;
+    SpriteTexture* made = &textures.emplace(name, t).first->second;
+    Remember(name, made);
+    return made;
+}
+
+void SdlBackend::Remember(const std::string& name, SpriteTexture* texture) {
+    recentTextures[recentNext] = {name, texture};
+    recentNext = (recentNext + 1) % recentTextures.size();
 }
 
 SDL_Texture* SdlBackend::DotTexture() {
@@ -134,8 +205,9 @@ SDL_Texture* SdlBackend::DotTexture() {
 void SdlBackend::Draw(const std::vector<DrawItem>& items, Color clear, Vector2 listSize) {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
-    if (listSize.x > 0.0f && listSize.y > 0.0f && (std::fabs(listSize.x - static_cast<float>(outW)) > 0.5f ||
-                                                   std::fabs(listSize.y - static_cast<float>(outH)) > 0.5f))
+    if (listSize.x > 0.0f && listSize.y > 0.0f &&
+        (std::fabs(listSize.x - static_cast<float>(outW)) > 0.5f ||
+         std::fabs(listSize.y - static_cast<float>(outH)) > 0.5f))
         SDL_RenderSetScale(renderer, static_cast<float>(outW) / listSize.x, static_cast<float>(outH) / listSize.y);
     else
         SDL_RenderSetScale(renderer, 1.0f, 1.0f);
@@ -147,26 +219,24 @@ void SdlBackend::Draw(const std::vector<DrawItem>& items, Color clear, Vector2 l
     SDL_RenderClear(renderer);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     for (const DrawItem& item : items) {
-        SetClip(item);
-        switch (item.kind) {
-        case DrawKind::Sprite:
-        case DrawKind::UIImage:
-            DrawSprite(item);
-            break;
-        case DrawKind::Mesh:
-            DrawMesh(item);
-            break;
-        case DrawKind::Line:
-            DrawLine(item);
-            break;
-        case DrawKind::Particles:
-            DrawParticles(item);
-            break;
-        case DrawKind::WorldText:
-        case DrawKind::UIText:
-            DrawText(item);
-            break;
+        if (item.clipped && item.clipOutside) {
+            // A cut-out: draw the item in the four bands around the hole.
+            const float x0 = item.clipRect[0], y0 = item.clipRect[1];
+            const float x1 = x0 + item.clipRect[2], y1 = y0 + item.clipRect[3];
+            const float w = listSize.x > 0.0f ? listSize.x : static_cast<float>(outW);
+            const float h = listSize.y > 0.0f ? listSize.y : static_cast<float>(outH);
+            const std::array<float, 4> bands[4] = {
+                {0.0f, 0.0f, w, y0}, {0.0f, y1, w, h - y1}, {0.0f, y0, x0, y1 - y0}, {x1, y0, w - x1, y1 - y0}};
+            for (const auto& band : bands) {
+                if (band[2] <= 0.0f || band[3] <= 0.0f)
+                    continue;
+                SetClip(&band);
+                DrawOne(item);
+            }
+            continue;
         }
+        SetClip(item.clipped ? &item.clipRect : nullptr);
+        DrawOne(item);
     }
     Flush();
     if (clipOn)
@@ -175,15 +245,40 @@ void SdlBackend::Draw(const std::vector<DrawItem>& items, Color clear, Vector2 l
     text.EndFrame();
 }
 
-void SdlBackend::SetClip(const DrawItem& item) {
-    if (item.clipped == clipOn && (!clipOn || item.clipRect == clip))
+void SdlBackend::DrawOne(const DrawItem& item) {
+    switch (item.kind) {
+    case DrawKind::Sprite:
+    case DrawKind::UIImage:
+        DrawSprite(item);
+        break;
+    case DrawKind::Mesh:
+        DrawMesh(item);
+        break;
+    case DrawKind::Line:
+        DrawLine(item);
+        break;
+    case DrawKind::Particles:
+        DrawParticles(item);
+        break;
+    case DrawKind::WorldText:
+    case DrawKind::UIText:
+        DrawText(item);
+        break;
+    }
+}
+
+void SdlBackend::SetClip(const std::array<float, 4>* rect) {
+    const bool on = rect != nullptr;
+    if (on == clipOn && (!on || *rect == clip))
         return;
     Flush();
-    clipOn = item.clipped;
-    clip = item.clipRect;
-    if (clipOn) {
-        const SDL_Rect r{static_cast<int>(std::floor(clip[0])), static_cast<int>(std::floor(clip[1])),
-                         static_cast<int>(std::ceil(clip[2])), static_cast<int>(std::ceil(clip[3]))};
+    clipOn = on;
+    if (on) {
+        clip = *rect;
+        const int x0 = static_cast<int>(std::floor(clip[0])), y0 = static_cast<int>(std::floor(clip[1]));
+        const int x1 = static_cast<int>(std::ceil(clip[0] + clip[2])),
+                  y1 = static_cast<int>(std::ceil(clip[1] + clip[3]));
+        const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
         SDL_RenderSetClipRect(renderer, &r);
     } else {
         SDL_RenderSetClipRect(renderer, nullptr);
@@ -218,58 +313,76 @@ void SdlBackend::Flush() {
 }
 
 void SdlBackend::Quad(SDL_Texture* texture, const std::array<Vector2, 4>& q, const std::array<Vector2, 4>& uv,
-                      SDL_Color color) {
-    if (color.a == 0)
+                      const Corners& colors) {
+    const SDL_Color c0 = colors[0];
+    const bool even = c0 == colors[1] && c0 == colors[2] && c0 == colors[3];
+    if (even && c0.a == 0)
         return;
-    if (texture && AxisAligned(q) && uv == kFullUv) {
+    if (even && texture && AxisAligned(q) && uv == kFullUv) {
         Flush();
         const SDL_FRect dst{q[0].x, q[0].y, q[1].x - q[0].x, q[3].y - q[0].y};
-        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(texture, color.a);
+        SDL_SetTextureColorMod(texture, c0.r, c0.g, c0.b);
+        SDL_SetTextureAlphaMod(texture, c0.a);
         SDL_RenderCopyF(renderer, texture, nullptr, &dst);
         return;
     }
     Batch(texture);
-    const int a = AddVertex(q[0], uv[0], color), b = AddVertex(q[1], uv[1], color);
-    const int c = AddVertex(q[2], uv[2], color), d = AddVertex(q[3], uv[3], color);
+    const int a = AddVertex(q[0], uv[0], colors[0]), b = AddVertex(q[1], uv[1], colors[1]);
+    const int c = AddVertex(q[2], uv[2], colors[2]), d = AddVertex(q[3], uv[3], colors[3]);
     indices.insert(indices.end(), {a, b, c, a, c, d});
 }
 
 void SdlBackend::DrawSprite(const DrawItem& item) {
-    SpriteTexture* t = Texture(item.sprite);
-    const SDL_Color color = ToSdl(item.color, item.clipAlpha);
+    SpriteTexture* t = Texture(item.sprite, &item.material);
+    const Corners colors = ItemCorners(item);
     SDL_Texture* texture = t ? t->texture : nullptr;
     if (item.sprite.empty() || !t) {
         // A UI image with no sprite is a plain coloured rectangle.
-        Quad(nullptr, item.quad, kFullUv, color);
+        Quad(nullptr, item.quad, kFullUv, colors);
         return;
     }
-    if (item.imageType == ImageType::Sliced && t->sprite->HasBorder()) {
-        DrawSliced(item, *t, color);
+    // Tiled images are drawn as sliced ones: SDL's geometry cannot repeat a texture.
+    if ((item.imageType == ImageType::Sliced || item.imageType == ImageType::Tiled) && t->sprite->HasBorder()) {
+        DrawSliced(item, *t, colors);
         return;
     }
     if (item.imageType == ImageType::Filled && item.fillAmount < 1.0f) {
-        DrawFilled(item, texture, color);
+        DrawFilled(item, texture, colors);
         return;
     }
-    std::array<Vector2, 4> q = item.quad;
+    if (item.kind == DrawKind::Sprite && item.material.HasFloat("_Arc2")) {
+        // A radial sprite material: "_Arc2" degrees of the picture, clockwise from the top.
+        DrawItem arc = item;
+        arc.fillMethod = FillMethod::Radial360;
+        arc.fillOrigin = 2;
+        arc.fillClockwise = true;
+        arc.fillAmount = Mathf::Clamp01(item.material.GetFloat("_Arc2") / 360.0f);
+        if (arc.fillAmount < 1.0f) {
+            DrawFilled(arc, texture, colors);
+            return;
+        }
+    }
     if (item.preserveAspect && t->width > 0 && t->height > 0) {
         // Shrink the quad around its centre to the sprite's aspect.
+        const std::array<Vector2, 4>& q = item.quad;
         const float w = glm::length(q[1] - q[0]), h = glm::length(q[3] - q[0]);
         const float aspect = static_cast<float>(t->width) / static_cast<float>(t->height);
-        float s = 1.0f, u = 1.0f;
+        float su = 1.0f, sv = 1.0f;
         if (h > 0.0f && w / h > aspect)
-            s = aspect * h / w;
-        else if (w > 0.0f)
-            u = w / aspect / h;
-        const float s0 = 0.5f - s * 0.5f, s1 = 0.5f + s * 0.5f, t0 = 0.5f - u * 0.5f, t1 = 0.5f + u * 0.5f;
-        q = {Bilinear(item.quad, s0, t0), Bilinear(item.quad, s1, t0), Bilinear(item.quad, s1, t1),
-             Bilinear(item.quad, s0, t1)};
+            su = aspect * h / w;
+        else if (w > 0.0f && h > 0.0f)
+            sv = w / aspect / h;
+        const float s0 = 0.5f - su * 0.5f, s1 = 0.5f + su * 0.5f, t0 = 0.5f - sv * 0.5f, t1 = 0.5f + sv * 0.5f;
+        const std::array<Vector2, 4> fitted = {Bilinear(q, s0, t0), Bilinear(q, s1, t0), Bilinear(q, s1, t1),
+                                               Bilinear(q, s0, t1)};
+        Quad(texture, fitted, kFullUv,
+             {ColorAt(colors, s0, t0), ColorAt(colors, s1, t0), ColorAt(colors, s1, t1), ColorAt(colors, s0, t1)});
+        return;
     }
-    Quad(texture, q, kFullUv, color);
+    Quad(texture, item.quad, kFullUv, colors);
 }
 
-void SdlBackend::DrawSliced(const DrawItem& item, const SpriteTexture& t, SDL_Color color) {
+void SdlBackend::DrawSliced(const DrawItem& item, const SpriteTexture& t, const Corners& colors) {
     const Sprite& s = *t.sprite;
     const std::array<Vector2, 4>& q = item.quad;
     const float w = glm::length(q[1] - q[0]), h = glm::length(q[3] - q[0]);
@@ -297,14 +410,14 @@ void SdlBackend::DrawSliced(const DrawItem& item, const SpriteTexture& t, SDL_Co
     int grid[4][4];
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i)
-            grid[j][i] = AddVertex(Bilinear(q, xs[i], ys[j]), {us[i], vs[j]}, color);
+            grid[j][i] = AddVertex(Bilinear(q, xs[i], ys[j]), {us[i], vs[j]}, ColorAt(colors, xs[i], ys[j]));
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
             indices.insert(indices.end(), {grid[j][i], grid[j][i + 1], grid[j + 1][i + 1], grid[j][i],
                                            grid[j + 1][i + 1], grid[j + 1][i]});
 }
 
-void SdlBackend::DrawFilled(const DrawItem& item, SDL_Texture* texture, SDL_Color color) {
+void SdlBackend::DrawFilled(const DrawItem& item, SDL_Texture* texture, const Corners& colors) {
     const float amount = Mathf::Clamp01(item.fillAmount);
     if (amount <= 0.0f)
         return;
@@ -325,7 +438,8 @@ void SdlBackend::DrawFilled(const DrawItem& item, SDL_Texture* texture, SDL_Colo
         const std::array<Vector2, 4> part = {Bilinear(q, s0, t0), Bilinear(q, s1, t0), Bilinear(q, s1, t1),
                                              Bilinear(q, s0, t1)};
         const std::array<Vector2, 4> uv = {Vector2(s0, t0), Vector2(s1, t0), Vector2(s1, t1), Vector2(s0, t1)};
-        Quad(texture, part, uv, color);
+        Quad(texture, part, uv,
+             {ColorAt(colors, s0, t0), ColorAt(colors, s1, t0), ColorAt(colors, s1, t1), ColorAt(colors, s0, t1)});
         return;
     }
     // Radial fills: a fan from the centre of the circle that sweeps the image. Centre and
@@ -360,11 +474,11 @@ void SdlBackend::DrawFilled(const DrawItem& item, SDL_Texture* texture, SDL_Colo
     for (int i = 0; i <= steps; ++i)
         angles.push_back(a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(steps));
     Batch(texture);
-    const int c = AddVertex(Bilinear(q, centre.x, centre.y), centre, color);
+    const int c = AddVertex(Bilinear(q, centre.x, centre.y), centre, ColorAt(colors, centre.x, centre.y));
     int prev = -1;
     for (const float deg : angles) {
         const Vector2 e = SquareExit(centre, deg * Mathf::Deg2Rad);
-        const int v = AddVertex(Bilinear(q, e.x, e.y), e, color);
+        const int v = AddVertex(Bilinear(q, e.x, e.y), e, ColorAt(colors, e.x, e.y));
         if (prev >= 0)
             indices.insert(indices.end(), {c, prev, v});
         prev = v;
@@ -449,15 +563,26 @@ void SdlBackend::DrawParticles(const DrawItem& item) {
     }
 }
 
-void SdlBackend::DrawTextLine(const std::string& line, int size, bool bold, Vector2 at, Vector2 u, SDL_Color color) {
-    const TextRasterizer::Entry* e = text.Get(line, size, bold);
-    if (!e || color.a == 0)
+void SdlBackend::DrawTextLine(const std::string& line, int size, bool bold, bool italic, Vector2 at, Vector2 u,
+                              Vector2 v, const Corners& colors) {
+    const TextRasterizer::Entry* e = text.Get(line, size, bold, italic);
+    if (!e)
         return;
+    const SDL_Color c0 = colors[0];
+    const bool even = c0 == colors[1] && c0 == colors[2] && c0 == colors[3];
+    if (even && c0.a == 0)
+        return;
+    const float w = static_cast<float>(e->width), h = static_cast<float>(e->height);
+    if (!even) {
+        // A gradient: a textured quad with its corner colours.
+        Quad(e->texture, {at, at + u * w, at + u * w + v * h, at + v * h}, kFullUv, colors);
+        return;
+    }
     Flush();
-    SDL_SetTextureColorMod(e->texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(e->texture, color.a);
-    const SDL_FRect dst{at.x, at.y, static_cast<float>(e->width), static_cast<float>(e->height)};
-    if (std::fabs(u.y) < 1e-3f && u.x > 0.0f) {
+    SDL_SetTextureColorMod(e->texture, c0.r, c0.g, c0.b);
+    SDL_SetTextureAlphaMod(e->texture, c0.a);
+    const SDL_FRect dst{at.x, at.y, w, h};
+    if (std::fabs(u.y) < 1e-3f && u.x > 0.0f && v.y > 0.0f) {
         SDL_RenderCopyF(renderer, e->texture, nullptr, &dst);
     } else {
         const SDL_FPoint pivot{0.0f, 0.0f};
@@ -472,18 +597,30 @@ void SdlBackend::DrawText(const DrawItem& item) {
     const float w = glm::length(across), h = glm::length(down);
     const Vector2 u = w > 0.0f ? across / w : Vector2(1.0f, 0.0f);
     const Vector2 v = h > 0.0f ? down / h : Vector2(0.0f, 1.0f);
-    const SDL_Color base = ToSdl(item.color, item.clipAlpha);
+    const Corners box = ItemCorners(item);
+    // The item's corner colours, sampled over the box of a line or run.
+    const auto spanColors = [&](Vector2 offset, float sw, float sh) -> Corners {
+        const float s0 = w > 0.0f ? offset.x / w : 0.0f, s1 = w > 0.0f ? (offset.x + sw) / w : 0.0f;
+        const float t0 = h > 0.0f ? offset.y / h : 0.0f, t1 = h > 0.0f ? (offset.y + sh) / h : 0.0f;
+        return {
+            ColorAt(box, Mathf::Clamp01(s0), Mathf::Clamp01(t0)), ColorAt(box, Mathf::Clamp01(s1), Mathf::Clamp01(t0)),
+            ColorAt(box, Mathf::Clamp01(s1), Mathf::Clamp01(t1)), ColorAt(box, Mathf::Clamp01(s0), Mathf::Clamp01(t1))};
+    };
     if (!item.runs.empty()) {
+        const std::uint8_t alpha = Byte(item.clipAlpha);
         for (const TextRun& run : item.runs) {
             const Vector2 at = q[0] + u * run.offset.x + v * run.offset.y;
             const int size = std::max(1, Mathf::RoundToInt(run.fontSize));
-            const SDL_Color c = Multiply(ToSdl(run.color), SDL_Color{255, 255, 255, base.a});
+            Corners c;
+            for (std::size_t k = 0; k < 4; ++k)
+                c[k] = Multiply(ToSdl(run.cornerColors.size() == 4 ? run.cornerColors[k] : run.color),
+                                SDL_Color{255, 255, 255, alpha});
             if (!run.sprite.empty()) {
                 SpriteTexture* t = Texture(run.sprite);
                 const float s = static_cast<float>(size);
                 Quad(t ? t->texture : nullptr, {at, at + u * s, at + u * s + v * s, at + v * s}, kFullUv, c);
             } else {
-                DrawTextLine(run.text, size, run.bold, at, u, c);
+                DrawTextLine(run.text, size, run.bold, run.italic, at, u, v, c);
             }
         }
         return;
@@ -491,8 +628,11 @@ void SdlBackend::DrawText(const DrawItem& item) {
     if (item.text.empty())
         return;
     const int size = std::max(1, Mathf::RoundToInt(item.fontSize));
-    for (const TextLayout::Line& line : TextLayout::Layout(item.text, size, item.bold, {w, h}, item.wrap, item.alignment))
-        DrawTextLine(line.text, size, item.bold, q[0] + u * line.offset.x + v * line.offset.y, u, base);
+    const float lineHeight = TextMetrics::LineHeight(size);
+    for (const TextLayout::Line& line :
+         TextLayout::Layout(item.text, size, item.bold, {w, h}, item.wrap, item.alignment))
+        DrawTextLine(line.text, size, item.bold, false, q[0] + u * line.offset.x + v * line.offset.y, u, v,
+                     spanColors(line.offset, line.width, lineHeight));
 }
 
 } // namespace engine

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -47,29 +48,42 @@ private:
         int height = 0;
     };
 
-    SpriteTexture* Texture(const std::string& name);
+    /// The sprite's texture; with a material, the variant its "_Hue", "_Saturation" and
+    /// "_Value" ask for (made once per distinct setting).
+    SpriteTexture* Texture(const std::string& name, const MaterialProperties* material = nullptr);
+    void Remember(const std::string& name, SpriteTexture* texture);
     SDL_Texture* DotTexture();
 
+    /// Colours at the quad's corners (top-left, top-right, bottom-right, bottom-left).
+    using Corners = std::array<SDL_Color, 4>;
+
+    void DrawOne(const DrawItem& item);
     void DrawSprite(const DrawItem& item);
-    void DrawSliced(const DrawItem& item, const SpriteTexture& t, SDL_Color color);
-    void DrawFilled(const DrawItem& item, SDL_Texture* texture, SDL_Color color);
+    void DrawSliced(const DrawItem& item, const SpriteTexture& t, const Corners& colors);
+    void DrawFilled(const DrawItem& item, SDL_Texture* texture, const Corners& colors);
     void DrawMesh(const DrawItem& item);
     void DrawLine(const DrawItem& item);
     void DrawParticles(const DrawItem& item);
     void DrawText(const DrawItem& item);
-    void DrawTextLine(const std::string& line, int size, bool bold, Vector2 at, Vector2 u, SDL_Color color);
+    /// One line of text with its top-left at `at`, running along `u` with `v` downwards.
+    void DrawTextLine(const std::string& line, int size, bool bold, bool italic, Vector2 at, Vector2 u, Vector2 v,
+                      const Corners& colors);
 
-    /// Copies an axis-aligned quad directly, or batches it as two triangles.
+    /// Copies an axis-aligned, evenly coloured quad directly, or batches it as two triangles.
     void Quad(SDL_Texture* texture, const std::array<Vector2, 4>& corners, const std::array<Vector2, 4>& uv,
-              SDL_Color color);
+              const Corners& colors);
     void Batch(SDL_Texture* texture);
     int AddVertex(Vector2 position, Vector2 uv, SDL_Color color);
     void Flush();
-    void SetClip(const DrawItem& item);
+    /// Clips to `rect` (list pixels), or not at all when null.
+    void SetClip(const std::array<float, 4>* rect);
 
     SDL_Renderer* renderer;
     TextRasterizer text;
-    std::unordered_map<std::string, SpriteTexture> textures;
+    std::unordered_map<std::string, SpriteTexture> textures; // node-based: entries never move
+    std::array<std::pair<std::string, SpriteTexture*>, 8> recentTextures{};
+    std::size_t recentNext = 0;
+    std::string variantKey; // scratch for Texture
     unsigned texturesGeneration = 0;
     int texturesMade = 0;
     SDL_Texture* dot = nullptr; // owned: the default particle

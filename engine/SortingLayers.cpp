@@ -47,13 +47,9 @@ int Insert(std::string_view name, bool back) {
 
 } // namespace
 
-int SortingLayers::Add(std::string_view name) {
-    return Insert(name, false);
-}
+int SortingLayers::Add(std::string_view name) { return Insert(name, false); }
 
-int SortingLayers::AddBack(std::string_view name) {
-    return Insert(name, true);
-}
+int SortingLayers::AddBack(std::string_view name) { return Insert(name, true); }
 
 int SortingLayers::IdOf(std::string_view name) {
     for (const Layer& layer : L().order)
@@ -79,7 +75,8 @@ int SortingLayers::ValueOf(int id) {
 
 bool SortingLayers::IsValid(int id) {
     const LayerState& l = L();
-    return id >= 0 && static_cast<std::size_t>(id) < l.valueById.size() && l.valueById[static_cast<std::size_t>(id)] >= 0;
+    return id >= 0 && static_cast<std::size_t>(id) < l.valueById.size() &&
+           l.valueById[static_cast<std::size_t>(id)] >= 0;
 }
 
 std::vector<std::string> SortingLayers::Names() {
@@ -89,8 +86,6 @@ std::vector<std::string> SortingLayers::Names() {
     return out;
 }
 
-void SortingLayers::Reset() {
-    L() = LayerState{};
-}
+void SortingLayers::Reset() { L() = LayerState{}; }
 
 } // namespace engine

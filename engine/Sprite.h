@@ -18,15 +18,15 @@ struct SpriteStyle {
     Color fillBottom = Color::White(); // vertical gradient: `fill` at the top, this at the bottom
     Color outline = Color::Clear();
     float outlineWidth = 0.0f;
-    float cornerRadius = 0.0f;  // rounded rects and capsules
-    float inset = 0.0f;         // empty margin around the shape
-    int points = 5;             // stars
-    float innerRatio = 0.5f;    // stars: inner radius over outer radius
-    float rotation = 0.0f;      // degrees, counter-clockwise
+    float cornerRadius = 0.0f;        // rounded rects and capsules
+    float inset = 0.0f;               // empty margin around the shape
+    int points = 5;                   // stars
+    float innerRatio = 0.5f;          // stars: inner radius over outer radius
+    float rotation = 0.0f;            // degrees, counter-clockwise
     Color highlight = Color::Clear(); // a soft gloss on the upper half (chips)
-    std::string label;          // a glyph or short text drawn centred
+    std::string label;                // a glyph or short text drawn centred
     Color labelColor = Color::White();
-    float labelSize = 0.0f;     // pixels; 0: fits the sprite
+    float labelSize = 0.0f; // pixels; 0: fits the sprite
     bool labelBold = true;
 };
 
@@ -34,21 +34,23 @@ struct SpriteStyle {
 /// size in pixels, pivot, pixels per world unit and 9-slice borders.
 struct Sprite {
     std::string name;
-    int width = 0;              // pixels
+    int width = 0; // pixels
     int height = 0;
-    Vector2 pivot{0.5f, 0.5f};  // 0..1 of the size, from the bottom-left
+    Vector2 pivot{0.5f, 0.5f}; // 0..1 of the size, from the bottom-left
     float pixelsPerUnit = 100.0f;
     Vector4 border{0.0f, 0.0f, 0.0f, 0.0f}; // left, bottom, right, top (pixels)
-    std::string file;           // PNG path; empty for a procedural sprite
-    SpriteStyle style;          // procedural sprites
-    bool placeholder = false;   // made up for a name the catalogue lacks
+    std::string file;                       // PNG path; empty for a procedural sprite
+    SpriteStyle style;                      // procedural sprites
+    bool placeholder = false;               // made up for a name the catalogue lacks
 
     bool IsProcedural() const { return file.empty(); }
     bool HasBorder() const { return border.x > 0.0f || border.y > 0.0f || border.z > 0.0f || border.w > 0.0f; }
     /// The sprite's rectangle in its texture, pixels.
     Rect rect() const { return Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)); }
     /// Size in world units.
-    Vector2 worldSize() const { return {static_cast<float>(width) / pixelsPerUnit, static_cast<float>(height) / pixelsPerUnit}; }
+    Vector2 worldSize() const {
+        return {static_cast<float>(width) / pixelsPerUnit, static_cast<float>(height) / pixelsPerUnit};
+    }
     /// Local bounds in world units around the pivot (z extent 0).
     Bounds bounds() const {
         const Vector2 s = worldSize();

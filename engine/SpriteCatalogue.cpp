@@ -91,7 +91,8 @@ std::vector<float> Numbers(const json& v, const std::string& key, std::size_t co
     if (v.is_number())
         return std::vector<float>(count, v.get<float>());
     if (!v.is_array() || v.size() != count)
-        throw std::invalid_argument("'" + key + "' must be a number or a list of " + std::to_string(count) + " numbers");
+        throw std::invalid_argument("'" + key + "' must be a number or a list of " + std::to_string(count) +
+                                    " numbers");
     std::vector<float> out;
     for (const json& x : v)
         out.push_back(Number(x, key));
@@ -115,7 +116,8 @@ bool PngSize(const std::filesystem::path& file, int& width, int& height) {
     if (!in.read(reinterpret_cast<char*>(h), sizeof h))
         return false;
     static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (!std::equal(std::begin(kSignature), std::end(kSignature), h) || std::string(h + 12, h + 16) != std::string("IHDR"))
+    if (!std::equal(std::begin(kSignature), std::end(kSignature), h) ||
+        std::string(h + 12, h + 16) != std::string("IHDR"))
         return false;
     const auto be32 = [](const unsigned char* p) {
         return static_cast<int>((std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
@@ -129,10 +131,11 @@ bool PngSize(const std::filesystem::path& file, int& width, int& height) {
 void ApplyEntry(Sprite& s, const json& e, const std::filesystem::path& folder) {
     if (!e.is_object())
         throw std::invalid_argument("a sprite entry must be an object");
-    static const std::set<std::string> known = {
-        "shape", "size", "fill", "fillBottom", "outline", "outlineWidth", "cornerRadius", "inset", "points",
-        "innerRatio", "rotation", "highlight", "label", "glyph", "labelColor", "labelSize", "labelBold", "pivot",
-        "pixelsPerUnit", "border", "file", "comment"};
+    static const std::set<std::string> known = {"shape",        "size",         "fill",  "fillBottom",    "outline",
+                                                "outlineWidth", "cornerRadius", "inset", "points",        "innerRatio",
+                                                "rotation",     "highlight",    "label", "glyph",         "labelColor",
+                                                "labelSize",    "labelBold",    "pivot", "pixelsPerUnit", "border",
+                                                "file",         "comment"};
     for (auto it = e.begin(); it != e.end(); ++it)
         if (!known.count(it.key()))
             throw std::invalid_argument("unknown key '" + it.key() + "'");
@@ -202,8 +205,8 @@ void ApplyEntry(Sprite& s, const json& e, const std::filesystem::path& folder) {
 Sprite MakePlaceholder(std::string_view name) {
     Sprite s;
     s.name = std::string(name);
-    s.width = 64;
-    s.height = 64;
+    s.width = 100; // one world unit, like the chips
+    s.height = 100;
     s.placeholder = true;
     s.style.shape = SpriteShape::Rect;
     s.style.fill = s.style.fillBottom = Color::Magenta();
@@ -211,7 +214,7 @@ Sprite MakePlaceholder(std::string_view name) {
     s.style.outlineWidth = 3.0f;
     s.style.label = s.name.size() > 12 ? s.name.substr(0, 11) + "~" : s.name;
     s.style.labelColor = Color::Black();
-    s.style.labelSize = 11.0f;
+    s.style.labelSize = 14.0f;
     return s;
 }
 
@@ -301,9 +304,7 @@ bool SpriteCatalogue::Load(const std::filesystem::path& folder) {
     return true;
 }
 
-bool SpriteCatalogue::IsLoaded() {
-    return C().loaded;
-}
+bool SpriteCatalogue::IsLoaded() { return C().loaded; }
 
 const Sprite* SpriteCatalogue::Find(std::string_view name) {
     LazyLoad();
@@ -328,6 +329,7 @@ const Sprite& SpriteCatalogue::Get(std::string_view name) {
 }
 
 void SpriteCatalogue::Add(Sprite sprite) {
+    LazyLoad(); // first, so that the lazy load cannot replace what is added now
     CatalogueState& c = C();
     std::string name = sprite.name;
     c.placeholders.erase(name);
@@ -357,9 +359,7 @@ std::vector<std::string> SpriteCatalogue::Names() {
     return out;
 }
 
-unsigned SpriteCatalogue::Generation() {
-    return C().generation;
-}
+unsigned SpriteCatalogue::Generation() { return C().generation; }
 
 void SpriteCatalogue::Clear() {
     CatalogueState& c = C();

@@ -32,7 +32,7 @@ float PolygonDistance(const std::vector<Vector2>& v, Vector2 p) {
         const float h = ee > 0.0f ? Mathf::Clamp01(glm::dot(w, e) / ee) : 0.0f;
         const Vector2 b = w - e * h;
         d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3))
             s = -s;
     }
@@ -109,9 +109,7 @@ Vector2 Rotate(Vector2 p, float degrees) {
     return {p.x * c - p.y * s, p.x * s + p.y * c};
 }
 
-std::uint8_t ToByte(float v) {
-    return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f));
-}
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
 
 // Draws `label` centred, blended over the pixels.
 void DrawLabel(const Sprite& sprite, SDL_Surface* surface) {
@@ -223,7 +221,8 @@ SDL_Surface* SpriteRasterizer::Rasterize(const Sprite& sprite) {
         const Color fill = Color::Lerp(st.fill, st.fillBottom, ty);
         for (int px = 0; px < w; ++px) {
             const float x = static_cast<float>(px) + 0.5f - static_cast<float>(w) * 0.5f;
-            const float d = outline.empty() ? Distance(sprite, x, y) : PolygonDistance(outline, Rotate({x, y}, st.rotation));
+            const float d =
+                outline.empty() ? Distance(sprite, x, y) : PolygonDistance(outline, Rotate({x, y}, st.rotation));
             const float coverage = Mathf::Clamp01(0.5f - d);
             std::uint8_t* out = pixels + py * surface->pitch + px * 4;
             if (coverage <= 0.0f) {
@@ -251,8 +250,57 @@ SDL_Surface* SpriteRasterizer::Rasterize(const Sprite& sprite) {
     return surface;
 }
 
-int SpriteRasterizer::RasterizeCount() {
-    return Counter();
+void SpriteRasterizer::AdjustHsv(SDL_Surface* rgba, float hueDegrees, float saturation, float value) {
+    auto* pixels = static_cast<std::uint8_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y) {
+        for (int x = 0; x < rgba->w; ++x) {
+            std::uint8_t* p = pixels + y * rgba->pitch + x * 4;
+            const float r = static_cast<float>(p[0]) / 255.0f, g = static_cast<float>(p[1]) / 255.0f,
+                        b = static_cast<float>(p[2]) / 255.0f;
+            const float hi = std::max({r, g, b}), lo = std::min({r, g, b}), range = hi - lo;
+            float h = 0.0f;
+            if (range > 0.0f) {
+                if (hi == r)
+                    h = 60.0f * std::fmod((g - b) / range, 6.0f);
+                else if (hi == g)
+                    h = 60.0f * ((b - r) / range + 2.0f);
+                else
+                    h = 60.0f * ((r - g) / range + 4.0f);
+            }
+            h = std::fmod(h + hueDegrees, 360.0f);
+            if (h < 0.0f)
+                h += 360.0f;
+            const float s = Mathf::Clamp01((hi > 0.0f ? range / hi : 0.0f) * saturation);
+            const float v = Mathf::Clamp01(hi * value);
+            const float c = v * s, k = c * (1.0f - std::fabs(std::fmod(h / 60.0f, 2.0f) - 1.0f)), m = v - c;
+            float rr = 0.0f, gg = 0.0f, bb = 0.0f;
+            switch (static_cast<int>(h / 60.0f) % 6) {
+            case 0:
+                rr = c, gg = k;
+                break;
+            case 1:
+                rr = k, gg = c;
+                break;
+            case 2:
+                gg = c, bb = k;
+                break;
+            case 3:
+                gg = k, bb = c;
+                break;
+            case 4:
+                rr = k, bb = c;
+                break;
+            default:
+                rr = c, bb = k;
+                break;
+            }
+            p[0] = ToByte(rr + m);
+            p[1] = ToByte(gg + m);
+            p[2] = ToByte(bb + m);
+        }
+    }
 }
+
+int SpriteRasterizer::RasterizeCount() { return Counter(); }
 
 } // namespace engine

@@ -17,6 +17,9 @@ public:
     /// Signed distance in pixels from (x, y) (pixels from the sprite's centre, y up) to the
     /// sprite's outline: negative inside.
     static float Distance(const Sprite& sprite, float x, float y);
+    /// Turns the hue of every pixel of an RGBA32 surface by `hueDegrees` and scales its
+    /// saturation and value (brightness) by the factors given, as an HSV sprite shader does.
+    static void AdjustHsv(SDL_Surface* rgba, float hueDegrees, float saturation, float value);
     /// Procedural sprites drawn so far (tests check that the window rasterises each once).
     static int RasterizeCount();
 };

@@ -1,5 +1,6 @@
 #include "engine/SpriteRenderer.h"
 
+#include "engine/FieldCodec.h"
 #include "engine/RenderView.h"
 #include "engine/SpriteCatalogue.h"
 #include "engine/Transform.h"
@@ -9,7 +10,14 @@
 
 namespace engine {
 
-ENGINE_REGISTER(SpriteRenderer) {}
+ENGINE_REGISTER(SpriteRenderer) {
+    type.Field("sprite", &SpriteRenderer::sprite)
+        .Field("color", &SpriteRenderer::color)
+        .Field("flipX", &SpriteRenderer::flipX)
+        .Field("flipY", &SpriteRenderer::flipY)
+        .Field("drawMode", &SpriteRenderer::drawMode)
+        .Field("size", &SpriteRenderer::size);
+}
 
 const Sprite* SpriteRenderer::spriteData() const {
     if (sprite.empty())
@@ -80,7 +88,7 @@ void SpriteRenderer::Submit(const RenderView& view) const {
     }
     if (view.OutsideViewport(minX, minY, maxX, maxY))
         return;
-    DrawItem item = MakeItem(DrawKind::Sprite, view);
+    DrawItem& item = AddItem(DrawKind::Sprite, view);
     item.sprite = sprite;
     item.placeholder = s->placeholder;
     item.quad = quad;
@@ -91,7 +99,6 @@ void SpriteRenderer::Submit(const RenderView& view) const {
         // Borders keep their size in world units: sprite pixels over pixels per unit.
         item.borderScale = view.pixelsPerUnitY / s->pixelsPerUnit;
     }
-    DrawList::Submit(std::move(item));
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EnumTable.h"
 #include "engine/Renderer.h"
 
 #include <string>
@@ -10,6 +11,11 @@ struct Sprite;
 
 enum class SpriteDrawMode { Simple, Sliced, Tiled };
 
+inline constexpr EnumName<SpriteDrawMode> kSpriteDrawModeNames[] = {
+    {SpriteDrawMode::Simple, "Simple"}, {SpriteDrawMode::Sliced, "Sliced"}, {SpriteDrawMode::Tiled, "Tiled"}};
+inline constexpr EnumTable<SpriteDrawMode> kSpriteDrawModeTable{"SpriteDrawMode", kSpriteDrawModeNames};
+constexpr const EnumTable<SpriteDrawMode>& EnumTableOf(SpriteDrawMode) { return kSpriteDrawModeTable; }
+
 /// Draws a catalogue sprite by name at its transform: the sprite's size in world units is
 /// its pixel size over its pixels per unit, placed around its pivot, tinted by `color`.
 /// An empty name draws nothing; a name the catalogue lacks draws the magenta placeholder.
@@ -17,12 +23,12 @@ class SpriteRenderer : public Renderer {
     ENGINE_OBJECT(SpriteRenderer, Renderer)
 
 public:
-    std::string sprite;        // catalogue name; "" draws nothing
+    std::string sprite; // catalogue name; "" draws nothing
     Color color = Color::White();
     bool flipX = false;
     bool flipY = false;
     SpriteDrawMode drawMode = SpriteDrawMode::Simple;
-    Vector2 size{1.0f, 1.0f};  // world size when drawMode is Sliced or Tiled
+    Vector2 size{1.0f, 1.0f}; // world size when drawMode is Sliced or Tiled
 
     /// The catalogue entry (the placeholder for a missing name); null when `sprite` is "".
     /// Valid for the current call.

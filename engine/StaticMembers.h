@@ -25,7 +25,8 @@ public:
     struct Entry {
         Entry(std::string memberName, const T* variable)
             : name(std::move(memberName)), get([variable] { return *variable; }) {}
-        Entry(std::string memberName, std::function<T()> getter) : name(std::move(memberName)), get(std::move(getter)) {}
+        Entry(std::string memberName, std::function<T()> getter)
+            : name(std::move(memberName)), get(std::move(getter)) {}
 
         std::string name;
         std::function<T()> get;

@@ -15,7 +15,7 @@ class TextLayout {
 public:
     struct Line {
         std::string text;
-        float width = 0.0f;   // pixels
+        float width = 0.0f;         // pixels
         Vector2 offset{0.0f, 0.0f}; // from the box's top-left to the line's top-left, y down
     };
 

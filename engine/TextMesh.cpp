@@ -1,5 +1,7 @@
 #include "engine/TextMesh.h"
 
+#include "engine/FieldCodec.h"
+#include "engine/Graphic.h" // the TextAnchor name table
 #include "engine/RenderView.h"
 #include "engine/TextMetrics.h"
 #include "engine/Transform.h"
@@ -31,10 +33,18 @@ bool ParseColorValue(const std::string& raw, Color& out) {
     static const struct {
         const char* name;
         Color color;
-    } kNames[] = {{"red", Color::Red()},     {"green", Color(0.0f, 0.5f, 0.0f)}, {"blue", Color::Blue()},
-                  {"white", Color::White()}, {"black", Color::Black()},         {"yellow", Color(1.0f, 1.0f, 0.0f)},
-                  {"orange", Color(1.0f, 0.647f, 0.0f)}, {"purple", Color(0.5f, 0.0f, 0.5f)}, {"grey", Color(0.5f, 0.5f, 0.5f)},
-                  {"gray", Color(0.5f, 0.5f, 0.5f)}, {"magenta", Color::Magenta()}, {"cyan", Color(0.0f, 1.0f, 1.0f)}};
+    } kNames[] = {{"red", Color::Red()},
+                  {"green", Color(0.0f, 0.5f, 0.0f)},
+                  {"blue", Color::Blue()},
+                  {"white", Color::White()},
+                  {"black", Color::Black()},
+                  {"yellow", Color(1.0f, 1.0f, 0.0f)},
+                  {"orange", Color(1.0f, 0.647f, 0.0f)},
+                  {"purple", Color(0.5f, 0.0f, 0.5f)},
+                  {"grey", Color(0.5f, 0.5f, 0.5f)},
+                  {"gray", Color(0.5f, 0.5f, 0.5f)},
+                  {"magenta", Color::Magenta()},
+                  {"cyan", Color(0.0f, 1.0f, 1.0f)}};
     for (const auto& n : kNames)
         if (v == n.name) {
             out = n.color;
@@ -44,7 +54,8 @@ bool ParseColorValue(const std::string& raw, Color& out) {
         float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         for (std::size_t i = 1; i < v.size(); i += 2) {
             const std::string byte = v.substr(i, 2);
-            if (!std::isxdigit(static_cast<unsigned char>(byte[0])) || !std::isxdigit(static_cast<unsigned char>(byte[1])))
+            if (!std::isxdigit(static_cast<unsigned char>(byte[0])) ||
+                !std::isxdigit(static_cast<unsigned char>(byte[1])))
                 return false;
             c[i / 2] = static_cast<float>(std::stoi(byte, nullptr, 16)) / 255.0f;
         }
@@ -56,7 +67,17 @@ bool ParseColorValue(const std::string& raw, Color& out) {
 
 } // namespace
 
-ENGINE_REGISTER(TextMesh) {}
+ENGINE_REGISTER(TextMesh) {
+    type.Field("text", &TextMesh::text)
+        .Field("fontSize", &TextMesh::fontSize)
+        .Field("characterSize", &TextMesh::characterSize)
+        .Field("lineSpacing", &TextMesh::lineSpacing)
+        .Field("anchor", &TextMesh::anchor)
+        .Field("alignment", &TextMesh::alignment)
+        .Field("fontStyle", &TextMesh::fontStyle)
+        .Field("color", &TextMesh::color)
+        .Field("richText", &TextMesh::richText);
+}
 
 std::vector<TextMesh::Segment> TextMesh::Parse(const std::string& source, bool rich) {
     std::vector<Segment> out;
@@ -205,7 +226,7 @@ void TextMesh::Submit(const RenderView& view) const {
     const float blockW = *std::max_element(widths.begin(), widths.end());
     const float blockH = lineHeight * static_cast<float>(lines.size());
 
-    DrawItem item = MakeItem(DrawKind::WorldText, view);
+    DrawItem& item = AddItem(DrawKind::WorldText, view);
     item.text = PlainText();
     item.fontSize = static_cast<float>(px);
     item.bold = bold;
@@ -213,9 +234,9 @@ void TextMesh::Submit(const RenderView& view) const {
     item.alignment = anchor;
     item.depth = origin.z;
     for (std::size_t li = 0; li < lines.size(); ++li) {
-        const float shift = alignment == TextAlignment::Left ? 0.0f
+        const float shift = alignment == TextAlignment::Left     ? 0.0f
                             : alignment == TextAlignment::Center ? (blockW - widths[li]) * 0.5f
-                                                                  : blockW - widths[li];
+                                                                 : blockW - widths[li];
         for (TextRun& run : lines[li]) {
             run.offset.x += shift;
             run.offset.y = lineHeight * static_cast<float>(li);
@@ -238,9 +259,10 @@ void TextMesh::Submit(const RenderView& view) const {
         minY = std::min(minY, q.y);
         maxY = std::max(maxY, q.y);
     }
-    if (view.OutsideViewport(minX, minY, maxX, maxY))
+    if (view.OutsideViewport(minX, minY, maxX, maxY)) {
+        DrawList::PopBack(); // nothing of it shows
         return;
-    DrawList::Submit(std::move(item));
+    }
 }
 
 } // namespace engine

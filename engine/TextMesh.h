@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EnumTable.h"
 #include "engine/Renderer.h"
 
 #include <string>
@@ -9,6 +10,14 @@ namespace engine {
 
 enum class TextAlignment { Left, Center, Right };
 enum class FontStyle { Normal, Bold };
+
+inline constexpr EnumName<TextAlignment> kTextAlignmentNames[] = {
+    {TextAlignment::Left, "Left"}, {TextAlignment::Center, "Center"}, {TextAlignment::Right, "Right"}};
+inline constexpr EnumTable<TextAlignment> kTextAlignmentTable{"TextAlignment", kTextAlignmentNames};
+constexpr const EnumTable<TextAlignment>& EnumTableOf(TextAlignment) { return kTextAlignmentTable; }
+inline constexpr EnumName<FontStyle> kFontStyleNames[] = {{FontStyle::Normal, "Normal"}, {FontStyle::Bold, "Bold"}};
+inline constexpr EnumTable<FontStyle> kFontStyleTable{"FontStyle", kFontStyleNames};
+constexpr const EnumTable<FontStyle>& EnumTableOf(FontStyle) { return kFontStyleTable; }
 
 /// Text in the world. One line of `fontSize` at `characterSize` 1 is fontSize / 10 world
 /// units high (the original's proportion); `anchor` says which point of the text block sits
@@ -22,7 +31,7 @@ class TextMesh : public Renderer {
 
 public:
     std::string text;
-    int fontSize = 0;              // 0: the default of 13
+    int fontSize = 0; // 0: the default of 13
     float characterSize = 1.0f;
     float lineSpacing = 1.0f;
     TextAnchor anchor = TextAnchor::UpperLeft;
@@ -36,7 +45,7 @@ public:
         std::string text;
         std::string sprite;
         Color color = Color::White();
-        bool tinted = false;  // `color` came from a tag; otherwise the mesh's colour applies
+        bool tinted = false; // `color` came from a tag; otherwise the mesh's colour applies
         bool bold = false;
         bool lineBreak = false;
     };

@@ -45,7 +45,8 @@ Vector2 TextMetrics::Measure(std::string_view utf8, int fontSizePx, bool bold) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = utf8.find('\n', start);
-        const std::string_view line = utf8.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view line =
+            utf8.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         width = std::max(width, LineWidth(line, fontSizePx, bold));
         ++lines;
         if (end == std::string_view::npos)

@@ -10,14 +10,15 @@
 
 namespace engine {
 
-TextRasterizer::TextRasterizer(SDL_Renderer* target, int keepFrames) : renderer(target), keep(std::max(1, keepFrames)) {}
+TextRasterizer::TextRasterizer(SDL_Renderer* target, int keepFrames)
+    : renderer(target), keep(std::max(1, keepFrames)) {}
 
 TextRasterizer::~TextRasterizer() {
     for (auto& [key, entry] : entries)
         SDL_DestroyTexture(entry.texture);
 }
 
-const TextRasterizer::Entry* TextRasterizer::Get(std::string_view utf8, int fontSizePx, bool bold) {
+const TextRasterizer::Entry* TextRasterizer::Get(std::string_view utf8, int fontSizePx, bool bold, bool italic) {
     if (utf8.empty() || fontSizePx <= 0)
         return nullptr;
     std::string key;
@@ -26,6 +27,8 @@ const TextRasterizer::Entry* TextRasterizer::Get(std::string_view utf8, int font
     key.push_back('\x1f');
     key.append(std::to_string(fontSizePx));
     key.push_back(bold ? 'b' : 'r');
+    if (italic)
+        key.push_back('i');
     const auto it = entries.find(key);
     if (it != entries.end()) {
         it->second.lastUsed = frame;
@@ -36,7 +39,11 @@ const TextRasterizer::Entry* TextRasterizer::Get(std::string_view utf8, int font
         return nullptr;
     ++rasterized;
     const std::string text(utf8);
+    if (italic)
+        TTF_SetFontStyle(font, TTF_STYLE_ITALIC);
     SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (italic)
+        TTF_SetFontStyle(font, TTF_STYLE_NORMAL); // the handle is shared with the measurement
     if (!surface)
         return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);

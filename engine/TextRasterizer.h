@@ -28,8 +28,9 @@ public:
     TextRasterizer& operator=(const TextRasterizer&) = delete;
 
     /// The texture of one line of text; null for an empty text or a missing font. Valid
-    /// until the next EndFrame.
-    const Entry* Get(std::string_view utf8, int fontSizePx, bool bold);
+    /// until the next EndFrame. Italic is the font's synthetic slant (DejaVu Sans has no
+    /// oblique face loaded), so it does not change the measured width.
+    const Entry* Get(std::string_view utf8, int fontSizePx, bool bold, bool italic = false);
     /// Ages the cache by one frame and drops stale entries.
     void EndFrame();
 

@@ -1,5 +1,6 @@
 #include "engine/TrailRenderer.h"
 
+#include "engine/FieldCodec.h"
 #include "engine/RenderView.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -8,11 +9,18 @@
 
 namespace engine {
 
-ENGINE_REGISTER(TrailRenderer) {}
-
-void TrailRenderer::Clear() {
-    points.clear();
+ENGINE_REGISTER(TrailRenderer) {
+    type.Field("time", &TrailRenderer::time)
+        .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
+        .Field("emitting", &TrailRenderer::emitting)
+        .Field("startWidth", &TrailRenderer::startWidth)
+        .Field("endWidth", &TrailRenderer::endWidth)
+        .Field("widthMultiplier", &TrailRenderer::widthMultiplier)
+        .Field("startColor", &TrailRenderer::startColor)
+        .Field("endColor", &TrailRenderer::endColor);
 }
+
+void TrailRenderer::Clear() { points.clear(); }
 
 Vector3 TrailRenderer::GetPosition(int index) const {
     if (index < 0 || index >= positionCount())
@@ -54,18 +62,18 @@ void TrailRenderer::Submit(const RenderView& view) const {
     }
     if (line.size() < 2)
         return;
-    DrawItem item = MakeItem(DrawKind::Line, view);
+    DrawItem& item = AddItem(DrawKind::Line, view);
     float depth = 0.0f;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const Vector3 p = view.Project(line[i]);
         item.points.emplace_back(p.x, p.y);
         depth += p.z;
         const float f = time > 0.0f ? Mathf::Clamp01(ages[i] / time) : 1.0f; // 0 at the head
-        item.pointSizes.push_back(Mathf::LerpUnclamped(startWidth, endWidth, f) * widthMultiplier * view.pixelsPerUnitY);
+        item.pointSizes.push_back(Mathf::LerpUnclamped(startWidth, endWidth, f) * widthMultiplier *
+                                  view.pixelsPerUnitY);
         item.pointColors.push_back(Color::Lerp(startColor, endColor, f));
     }
     item.depth = depth / static_cast<float>(line.size());
-    DrawList::Submit(std::move(item));
 }
 
 } // namespace engine

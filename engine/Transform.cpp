@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/matrix.hpp>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace engine {
@@ -29,7 +30,10 @@ void Transform::SetLocalPosition(const Vector3& v) {
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
-    localRot = glm::normalize(q);
+    // A quaternion that is already unit is kept bit for bit: normalising it again moves its
+    // last bits (about a third of the time), so copies and reloads would drift.
+    const float lengthSquared = glm::dot(q, q);
+    localRot = std::fabs(lengthSquared - 1.0f) <= 1e-6f ? q : glm::normalize(q);
     MarkChanged();
 }
 

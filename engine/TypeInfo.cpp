@@ -1,5 +1,7 @@
 #include "engine/TypeInfo.h"
 
+#include "engine/Log.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -41,9 +43,7 @@ const TypeInfo::Method* TypeInfo::FindMethod(const std::string& methodName) cons
     return nullptr;
 }
 
-void TypeInfo::AddMethod(std::string methodName, Method method) {
-    methods[std::move(methodName)] = std::move(method);
-}
+void TypeInfo::AddMethod(std::string methodName, Method method) { methods[std::move(methodName)] = std::move(method); }
 
 const FieldInfo* TypeInfo::FindField(std::string_view fieldName, const TypeInfo** declaring) const {
     for (const TypeInfo* t = this; t; t = t->base)
@@ -53,6 +53,24 @@ const FieldInfo* TypeInfo::FindField(std::string_view fieldName, const TypeInfo*
             return f;
         }
     return nullptr;
+}
+
+void TypeInfo::AddField(std::unique_ptr<FieldInfo> field) {
+    // Registration runs before main: a mistake is logged loudly and the field left out, rather
+    // than ending every program that links the type.
+    const std::string& fieldName = field->Name();
+    const char* problem = nullptr;
+    if (fieldName == "type" || fieldName == "enabled")
+        problem = "is reserved by the object format; choose another JSON name";
+    else if (fields.Find(fieldName))
+        problem = "is registered twice";
+    else if (base && base->FindField(fieldName))
+        problem = "hides a field of a base type";
+    if (problem) {
+        Log::Error("The serialized field '" + fieldName + "' of " + name + " " + problem + "; it is not serialized.");
+        return;
+    }
+    fields.Add(std::move(field));
 }
 
 std::vector<const TypeInfo*> TypeInfo::Lineage() const {
@@ -70,9 +88,7 @@ const TypeInfo* TypeInfo::Find(std::string_view typeName) {
     return it == r.types.end() ? nullptr : it->second;
 }
 
-bool TypeInfo::IsAmbiguous(std::string_view typeName) {
-    return R().duplicates.find(typeName) != R().duplicates.end();
-}
+bool TypeInfo::IsAmbiguous(std::string_view typeName) { return R().duplicates.find(typeName) != R().duplicates.end(); }
 
 void TypeInfo::Register(const TypeInfo& type) {
     Registry& r = R();

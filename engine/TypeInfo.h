@@ -48,6 +48,9 @@ public:
     /// The serialized field `fieldName` of this type or a base; null when none. `declaring`
     /// receives the type that registered it (its `FieldSelf` is what the field works on).
     const FieldInfo* FindField(std::string_view fieldName, const TypeInfo** declaring = nullptr) const;
+    /// Adds a serialized field of this type. A name this type or a base already has, or "type"
+    /// or "enabled" (which the object format reserves), is logged as an error and left out.
+    void AddField(std::unique_ptr<FieldInfo> field);
     /// This type and its bases, the root (Object) first: the order in which fields are copied.
     std::vector<const TypeInfo*> Lineage() const;
     /// The address of `object` as this type, for this type's own fields. `object` must be one.
@@ -55,10 +58,10 @@ public:
     const void* FieldSelf(const Object& object) const { return cast(const_cast<Object&>(object)); }
 
     CallbackMask callbacks;
-    Factory factory;                        // null for abstract types and non-components
-    FieldTable fields;                      // declared by this type, not its bases
+    Factory factory;                         // null for abstract types and non-components
+    FieldTable fields;                       // declared by this type, not its bases
     const std::type_info* cppType = nullptr; // the C++ class the record was registered for
-    void* (*cast)(Object&) = nullptr;       // Object -> this type; null for Object itself
+    void* (*cast)(Object&) = nullptr;        // Object -> this type; null for Object itself
 
     /// Every registered type by name; null when unknown or when two classes registered the
     /// same name (see `IsAmbiguous`).
@@ -104,7 +107,7 @@ public:
     /// the JSON name and, by convention, the member's own name.
     template <class M>
     TypeBuilder& Field(std::string name, M T::*member) {
-        type.fields.Add(std::make_unique<detail::MemberField<T, M>>(std::move(name), member));
+        type.AddField(std::make_unique<detail::MemberField<T, M>>(std::move(name), member));
         return *this;
     }
 
@@ -113,7 +116,7 @@ public:
     template <class Getter, class Setter>
     TypeBuilder& Property(std::string name, Getter getter, Setter setter) {
         using M = std::remove_cvref_t<std::invoke_result_t<Getter, const T&>>;
-        type.fields.Add(std::make_unique<detail::PropertyField<T, M, Getter, Setter>>(std::move(name), getter, setter));
+        type.AddField(std::make_unique<detail::PropertyField<T, M, Getter, Setter>>(std::move(name), getter, setter));
         return *this;
     }
 
@@ -176,7 +179,7 @@ public:                                                                         
     using Super = Base;                                                                                                \
     using ThisType = Type;                                                                                             \
     static const ::engine::TypeInfo& StaticType();                                                                     \
-    const ::engine::TypeInfo& GetType() const override { return StaticType(); }                                       \
+    const ::engine::TypeInfo& GetType() const override { return StaticType(); }                                        \
                                                                                                                        \
 private:
 
@@ -189,10 +192,10 @@ private:
 ///         type.Method("Spin", &Spinner::Spin);
 ///     }
 #define ENGINE_REGISTER(Type)                                                                                          \
-    static void Type##_Describe(::engine::TypeBuilder<Type>& type);                                                   \
+    static void Type##_Describe(::engine::TypeBuilder<Type>& type);                                                    \
     const ::engine::TypeInfo& Type::StaticType() {                                                                     \
         static ::engine::TypeInfo* info = [] {                                                                         \
-            auto* t = new ::engine::TypeInfo(#Type, &Type::Super::StaticType());                                      \
+            auto* t = new ::engine::TypeInfo(#Type, &Type::Super::StaticType());                                       \
             t->callbacks = ::engine::detail::Detect<Type>();                                                           \
             t->cppType = &typeid(Type);                                                                                \
             t->cast = [](::engine::Object& o) -> void* { return static_cast<Type*>(&o); };                             \
@@ -204,7 +207,7 @@ private:
         }();                                                                                                           \
         return *info;                                                                                                  \
     }                                                                                                                  \
-    [[maybe_unused]] static const bool Type##_registered = (Type::StaticType(), true);                                \
+    [[maybe_unused]] static const bool Type##_registered = (Type::StaticType(), true);                                 \
     static void Type##_Describe([[maybe_unused]] ::engine::TypeBuilder<Type>& type)
 
 /// In the body of a plain data struct whose fields data may hold (nested records, list
@@ -216,7 +219,7 @@ public:                                                                         
 /// In one source file: the struct's field table, described by the block that follows, which
 /// receives `engine::StructBuilder<Type>& type`. Include "engine/FieldCodec.h" there.
 #define ENGINE_STRUCT_REGISTER(Type)                                                                                   \
-    static void Type##_DescribeFields(::engine::StructBuilder<Type>& type);                                           \
+    static void Type##_DescribeFields(::engine::StructBuilder<Type>& type);                                            \
     const ::engine::StructInfo& Type::StaticFields() {                                                                 \
         static ::engine::StructInfo* info = [] {                                                                       \
             auto* s = new ::engine::StructInfo(#Type);                                                                 \

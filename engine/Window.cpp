@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -137,6 +138,20 @@ int MouseButton(std::uint8_t sdlButton) {
     }
 }
 
+// True when the current OpenGL context is a CPU implementation (Mesa's llvmpipe or softpipe).
+bool OnSoftwareGl() {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(W().renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString)
+        return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
+}
+
 } // namespace
 
 bool Window::Open(int width, int height, const std::string& title) {
@@ -159,9 +174,21 @@ bool Window::Open(int width, int height, const std::string& title) {
         return false;
     }
     const Uint32 flags = w.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && std::strcmp(driver, "software") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // see below
     w.renderer = SDL_CreateRenderer(w.window, -1, flags);
-    if (!w.renderer)
+    if (w.renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && OnSoftwareGl()) {
+        // OpenGL emulated on the CPU (llvmpipe under Xvfb) draws thousands of small sprites
+        // several times slower than SDL's own software renderer.
+        SDL_DestroyRenderer(w.renderer);
+        w.renderer = nullptr;
+    }
+    if (!w.renderer) {
+        // Present the software frame with plain X11 (shared memory), not through OpenGL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!w.renderer) {
         Log::Error(std::string("Window: cannot make a renderer: ") + SDL_GetError());
         SDL_DestroyWindow(w.window);
@@ -178,14 +205,15 @@ bool Window::Open(int width, int height, const std::string& title) {
     return true;
 }
 
-bool Window::IsOpen() {
-    return W().window != nullptr;
-}
+bool Window::IsOpen() { return W().window != nullptr; }
 
 bool Window::PumpEvents() {
     WindowState& w = W();
     if (!w.window)
         return false;
+    // The game may ask for full screen through Screen (F11 below sets both).
+    if (Screen::fullScreen() != w.fullScreen)
+        SetFullScreen(Screen::fullScreen());
     bool keepRunning = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -237,6 +265,16 @@ void Window::Present() {
     SDL_RenderPresent(w.renderer);
 }
 
+bool Window::RunFrame() {
+    if (!PumpEvents()) {
+        Runtime::RequestQuit();
+        return false;
+    }
+    Runtime::Step();
+    Present();
+    return true;
+}
+
 void Window::Close() {
     WindowState& w = W();
     if (!w.window)
@@ -255,6 +293,7 @@ void Window::SetFullScreen(bool on) {
         return;
     if (SDL_SetWindowFullscreen(w.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning(std::string("Window: cannot change full screen: ") + SDL_GetError());
+        Screen::SetFullScreen(w.fullScreen); // or every frame would try again
         return;
     }
     w.fullScreen = on;
@@ -262,9 +301,7 @@ void Window::SetFullScreen(bool on) {
     SyncScreen();
 }
 
-bool Window::IsFullScreen() {
-    return W().fullScreen;
-}
+bool Window::IsFullScreen() { return W().fullScreen; }
 
 void Window::SetSize(int width, int height) {
     WindowState& w = W();
@@ -310,17 +347,11 @@ bool Window::SaveScreenshot(const std::string& path) {
     return ok;
 }
 
-SDL_Window* Window::NativeWindow() {
-    return W().window;
-}
+SDL_Window* Window::NativeWindow() { return W().window; }
 
-SDL_Renderer* Window::NativeRenderer() {
-    return W().renderer;
-}
+SDL_Renderer* Window::NativeRenderer() { return W().renderer; }
 
-SdlBackend* Window::Backend() {
-    return W().backend.get();
-}
+SdlBackend* Window::Backend() { return W().backend.get(); }
 
 std::string Window::RendererName() {
     WindowState& w = W();

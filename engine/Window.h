@@ -28,6 +28,9 @@ public:
     static bool PumpEvents();
     /// Draws the frame's draw list and shows it.
     static void Present();
+    /// One whole frame in the window: PumpEvents, Runtime::Step, Present. False (after
+    /// Runtime::RequestQuit) once the user closed the window.
+    static bool RunFrame();
     static void Close();
 
     static void SetFullScreen(bool on);

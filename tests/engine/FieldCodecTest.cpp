@@ -4,14 +4,14 @@
 #include "engine/EnumTable.h"
 #include "engine/GameObject.h"
 #include "engine/JsonMapper.h"
+#include "engine/Log.h"
 #include "engine/ObjectReader.h"
 #include "engine/ObjectWriter.h"
 #include "engine/Transform.h"
 
-#include <nlohmann/json.hpp>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <string>
@@ -23,7 +23,8 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 enum class Suit : std::int8_t { Hearts, Spades, Clubs = 5 };
-inline constexpr EnumName<Suit> kSuitNames[] = {{Suit::Hearts, "Hearts"}, {Suit::Spades, "Spades"}, {Suit::Clubs, "Clubs"}};
+inline constexpr EnumName<Suit> kSuitNames[] = {
+    {Suit::Hearts, "Hearts"}, {Suit::Spades, "Spades"}, {Suit::Clubs, "Clubs"}};
 inline constexpr EnumTable<Suit> kSuitTable{"Suit", kSuitNames};
 constexpr const EnumTable<Suit>& EnumTableOf(Suit) { return kSuitTable; }
 
@@ -102,6 +103,23 @@ ENGINE_REGISTER(CodecProbe) {
         .Field("targetTransform", &CodecProbe::targetTransform)
         .Field("targets", &CodecProbe::targets);
 }
+
+// A record that holds a list of itself.
+struct Node {
+    ENGINE_STRUCT(Node)
+    std::vector<Node> children;
+};
+
+ENGINE_STRUCT_REGISTER(Node) { type.Field("children", &Node::children); }
+
+class TreeProbe : public Component {
+    ENGINE_OBJECT(TreeProbe, Component)
+
+public:
+    Node root;
+};
+
+ENGINE_REGISTER(TreeProbe) { type.Field("root", &TreeProbe::root); }
 
 // A prefab with one child "Child" and a CodecProbe whose fields are `fields` (a JSON object body).
 std::string PrefabWith(const std::string& fields) {
@@ -209,7 +227,8 @@ TEST(FieldCodecTest, BadValuesNameTheFileTheJsonPointerAndTheProblem) {
         {R"("number": 1.5)", "test.json: /components/0/number: expected an integer, got 1.5"},
         {R"("tiny": 128)", "test.json: /components/0/tiny: 128 is out of range for a 8-bit integer"},
         {R"("byte": -1)", "test.json: /components/0/byte: -1 is out of range for a 8-bit unsigned integer"},
-        {R"("ushortValue": 65536)", "test.json: /components/0/ushortValue: 65536 is out of range for a 16-bit unsigned integer"},
+        {R"("ushortValue": 65536)",
+         "test.json: /components/0/ushortValue: 65536 is out of range for a 16-bit unsigned integer"},
         {R"("huge": -1)", "test.json: /components/0/huge: -1 is out of range for a 64-bit unsigned integer"},
         {R"("ratio": 1e39)", "test.json: /components/0/ratio: ", true},
         {R"("flag": 1)", "test.json: /components/0/flag: expected true or false, got 1"},
@@ -218,29 +237,45 @@ TEST(FieldCodecTest, BadValuesNameTheFileTheJsonPointerAndTheProblem) {
         {R"("v3": [1, 2])", "test.json: /components/0/v3: expected an array of 3 numbers"},
         {R"("v2": [1, "2"])", "test.json: /components/0/v2/1: expected a number, got \"2\""},
         {R"("turn": [0, 0, 0, 0])", "test.json: /components/0/turn: a rotation quaternion cannot be zero"},
-        {R"("turn": [1, 2])", "test.json: /components/0/turn: expected [x, y, z] Euler angles in degrees or an [x, y, z, w] quaternion"},
+        {R"("turn": [1, 2])",
+         "test.json: /components/0/turn: expected [x, y, z] Euler angles in degrees or an [x, y, z, w] quaternion"},
         {R"("color": "#12345")", "test.json: /components/0/color: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
         {R"("color": "#12345G")", "test.json: /components/0/color: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
-        {R"("color": {"r": 1, "g": 1, "b": 1, "alpha": 1})", "test.json: /components/0/color/alpha: unknown colour channel \"alpha\""},
+        {R"("color": {"r": 1, "g": 1, "b": 1, "alpha": 1})",
+         "test.json: /components/0/color/alpha: unknown colour channel \"alpha\""},
         {R"("numbers": [1, "a"])", "test.json: /components/0/numbers/1: expected an integer, got \"a\""},
         {R"("numbers": {"0": 1})", "test.json: /components/0/numbers: expected an array"},
         {R"("grid": [[1], [true]])", "test.json: /components/0/grid/1/0: expected a number, got true"},
-        {R"("reward": {"coins": 1, "gems": 2})", "test.json: /components/0/reward/gems: unknown field \"gems\" in Reward"},
-        {R"("reward": {"runtimeOnly": 2})", "test.json: /components/0/reward/runtimeOnly: unknown field \"runtimeOnly\" in Reward"},
-        {R"("rewards": [{}, {"coins": "x"}])", "test.json: /components/0/rewards/1/coins: expected an integer, got \"x\""},
+        {R"("reward": {"coins": 1, "gems": 2})",
+         "test.json: /components/0/reward/gems: unknown field \"gems\" in Reward"},
+        {R"("reward": {"runtimeOnly": 2})",
+         "test.json: /components/0/reward/runtimeOnly: unknown field \"runtimeOnly\" in Reward"},
+        {R"("rewards": [{}, {"coins": "x"}])",
+         "test.json: /components/0/rewards/1/coins: expected an integer, got \"x\""},
         {R"("target": {"path": "Nowhere"})", "test.json: /components/0/target: 'Root' has no object at \"Nowhere\""},
-        {R"("target": {"path": "Child/Deeper"})", "test.json: /components/0/target: 'Root' has no object at \"Child/Deeper\""},
-        {R"("target": "Child")", "test.json: /components/0/target: expected null or a reference {\"prefab\"|\"path\"|\"scene\": ...}"},
-        {R"("target": {"path": "Child", "scene": "X"})", "test.json: /components/0/target: a reference names exactly one of \"prefab\", \"path\" and \"scene\""},
-        {R"("target": {})", "test.json: /components/0/target: a reference names exactly one of \"prefab\", \"path\" and \"scene\""},
-        {R"("target": {"path": "Child", "component": "Transform"})", "test.json: /components/0/target/component: a GameObject reference takes no \"component\""},
-        {R"("target": {"path": "Child", "id": 3})", "test.json: /components/0/target/id: unknown key \"id\" in a reference"},
-        {R"("target": {"scene": "Root"})", "test.json: /components/0/target: a {\"scene\": ...} reference is only allowed in scene files; use {\"path\": ...}"},
+        {R"("target": {"path": "Child/Deeper"})",
+         "test.json: /components/0/target: 'Root' has no object at \"Child/Deeper\""},
+        {R"("target": "Child")",
+         "test.json: /components/0/target: expected null or a reference {\"prefab\"|\"path\"|\"scene\": ...}"},
+        {R"("target": {"path": "Child", "scene": "X"})",
+         "test.json: /components/0/target: a reference names exactly one of \"prefab\", \"path\" and \"scene\""},
+        {R"("target": {})",
+         "test.json: /components/0/target: a reference names exactly one of \"prefab\", \"path\" and \"scene\""},
+        {R"("target": {"path": "Child", "component": "Transform"})",
+         "test.json: /components/0/target/component: a GameObject reference takes no \"component\""},
+        {R"("target": {"path": "Child", "id": 3})",
+         "test.json: /components/0/target/id: unknown key \"id\" in a reference"},
+        {R"("target": {"scene": "Root"})", "test.json: /components/0/target: a {\"scene\": ...} reference is only "
+                                           "allowed in scene files; use {\"path\": ...}"},
         {R"("target": {"prefab": "Chip"})", "test.json: /components/0/target: there are no prefabs to refer to here"},
-        {R"("targetTransform": {"path": "", "component": "CodecProbe"})", "test.json: /components/0/targetTransform: 'Root' has no CodecProbe component that is a Transform"},
-        {R"("targetTransform": {"path": "", "component": "Mystery"})", "test.json: /components/0/targetTransform/component: unknown component type \"Mystery\""},
-        {R"("targetTransform": {"path": "", "component": "GameObject"})", "test.json: /components/0/targetTransform/component: \"GameObject\" is not a component type"},
-        {R"("targets": [null, {"path": "Gone"}])", "test.json: /components/0/targets/1: 'Root' has no object at \"Gone\""},
+        {R"("targetTransform": {"path": "", "component": "CodecProbe"})",
+         "test.json: /components/0/targetTransform: 'Root' has no CodecProbe component that is a Transform"},
+        {R"("targetTransform": {"path": "", "component": "Mystery"})",
+         "test.json: /components/0/targetTransform/component: unknown component type \"Mystery\""},
+        {R"("targetTransform": {"path": "", "component": "GameObject"})",
+         "test.json: /components/0/targetTransform/component: \"GameObject\" is not a component type"},
+        {R"("targets": [null, {"path": "Gone"}])",
+         "test.json: /components/0/targets/1: 'Root' has no object at \"Gone\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
@@ -271,11 +306,48 @@ TEST(FieldCodecTest, WrittenFieldsReadBackToTheSameText) {
     EXPECT_EQ(ObjectWriter::Write(*again).dump(), first.dump());
 }
 
-TEST(FieldCodecTest, ARegistrationNamesEachFieldOnce) {
-    TypeInfo info("Twice", nullptr);
+TEST(FieldCodecTest, ValuesNestedTooDeepAreRefused) {
+    auto nodes = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += R"({"children": [)";
+        for (int i = 0; i < count; ++i)
+            text += "]}";
+        return R"({"components": [{"type": "TreeProbe", "root": )" + text + "}]}";
+    };
+    auto shallow = Read(nodes(10));
+    const Node* n = &shallow->GetComponent<TreeProbe>()->root;
+    int depth = 0;
+    while (!n->children.empty()) {
+        n = &n->children[0];
+        ++depth;
+    }
+    EXPECT_EQ(depth, 9);
+    EXPECT_THAT(ErrorOf(nodes(5000)), ::testing::EndsWith(": values are nested more than 64 deep"));
+}
+
+TEST(FieldCodecTest, ARegistrationNamesEachFieldOnceAndLeavesTheFormatsKeysAlone) {
+    LogRecorder log;
+    TypeInfo info("Twice", &CodecProbe::StaticType());
     TypeBuilder<CodecProbe> builder(info);
-    builder.Field("flag", &CodecProbe::flag);
-    EXPECT_THROW(builder.Field("flag", &CodecProbe::flag), std::logic_error);
+    builder.Field("other", &CodecProbe::number);
+    struct Case {
+        const char* name;
+        const char* problem;
+    };
+    const Case cases[] = {{"other", "is registered twice"},
+                          {"flag", "hides a field of a base type"},
+                          {"type", "is reserved by the object format; choose another JSON name"},
+                          {"enabled", "is reserved by the object format; choose another JSON name"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        builder.Field(c.name, &CodecProbe::number);
+        EXPECT_TRUE(log.Contains(std::string("The serialized field '") + c.name + "' of Twice " + c.problem +
+                                 "; it is not serialized."));
+    }
+    ASSERT_EQ(info.fields.All().size(), 1u);
+    EXPECT_EQ(info.fields.All()[0]->Name(), "other");
 }
 
 } // namespace

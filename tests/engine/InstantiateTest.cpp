@@ -50,8 +50,8 @@ ENGINE_REGISTER(CopyProbe) {
 }
 
 // A serialized value behind a setter that counts its calls.
-class Gauge : public Component {
-    ENGINE_OBJECT(Gauge, Component)
+class CopyGauge : public Component {
+    ENGINE_OBJECT(CopyGauge, Component)
 
 public:
     float Level() const { return level; }
@@ -65,7 +65,7 @@ private:
     float level = 0.0f;
 };
 
-ENGINE_REGISTER(Gauge) { type.Property("level", &Gauge::Level, &Gauge::SetLevel); }
+ENGINE_REGISTER(CopyGauge) { type.Property("level", &CopyGauge::Level, &CopyGauge::SetLevel); }
 
 // Derives from a registered component without registering itself.
 class Unregistered : public CopyProbe {};
@@ -86,12 +86,15 @@ TEST_F(InstantiateTest, CopiesOnlySerializedFields) {
     probe.hits = 7;
     probe.seen = {1, 2};
     probe.SetEnabled(false);
-    auto& gauge = original.AddComponent<Gauge>();
+    auto& gauge = original.AddComponent<CopyGauge>();
     gauge.SetLevel(0.75f);
     original.layer = 4;
     original.tag = "Player";
+    // Normalised once when set; a copy that normalised it again would move its last bits.
+    original.transform().SetLocalRotation(Quaternion(1.0f, 2.0f, 0.0f, 0.0f));
 
     GameObject& copy = Instantiate(original);
+    EXPECT_EQ(copy.transform().localRotation(), original.transform().localRotation());
     auto* c = copy.GetComponent<CopyProbe>();
     ASSERT_NE(c, &probe);
     EXPECT_EQ(c->speed, 5);
@@ -99,7 +102,7 @@ TEST_F(InstantiateTest, CopiesOnlySerializedFields) {
     EXPECT_EQ(c->hits, 0);
     EXPECT_TRUE(c->seen.empty());
     EXPECT_FALSE(c->enabled()) << "the enabled flag is part of the copy";
-    auto* g = copy.GetComponent<Gauge>();
+    auto* g = copy.GetComponent<CopyGauge>();
     EXPECT_EQ(g->Level(), 0.75f);
     EXPECT_EQ(g->sets, 1) << "a property is copied through its setter";
     EXPECT_EQ(copy.layer, 4);
@@ -157,14 +160,14 @@ TEST_F(InstantiateTest, AwakeAndOnEnableRunInsideTheCallInHierarchyOrder) {
 
     Instantiate(*original);
     // Awake sees the copied fields; each component wakes fully before the next one.
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"Tree(Clone):Awake speed=3", "Tree(Clone):OnEnable",
-                                                   "Tree(Clone):Awake speed=4", "Tree(Clone):OnEnable",
-                                                   "Branch:Awake speed=5", "Branch:OnEnable", "Sibling:Awake speed=1",
-                                                   "Sibling:OnEnable"}));
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"Tree(Clone):Awake speed=3", "Tree(Clone):OnEnable",
+                                        "Tree(Clone):Awake speed=4", "Tree(Clone):OnEnable", "Branch:Awake speed=5",
+                                        "Branch:OnEnable", "Sibling:Awake speed=1", "Sibling:OnEnable"}));
     Journal().clear();
     RunFrames(1);
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"Tree(Clone):Start", "Tree(Clone):Start", "Branch:Start",
-                                                   "Sibling:Start"}));
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"Tree(Clone):Start", "Tree(Clone):Start", "Branch:Start", "Sibling:Start"}));
 }
 
 TEST_F(InstantiateTest, AnInactiveCopyWakesWhenActivated) {

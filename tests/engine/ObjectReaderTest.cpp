@@ -117,17 +117,23 @@ TEST_F(ObjectReaderTest, RejectsBadDataWithTheFileAndTheJsonPointer) {
         {R"({"components": {}})", "obj.json: /components: expected an array of components"},
         {R"({"components": [{"value": 1}]})", "obj.json: /components/0: missing field \"type\""},
         {R"({"components": [{"type": "Nope"}]})", "obj.json: /components/0/type: unknown component type \"Nope\""},
-        {R"({"components": [{"type": "GameObject"}]})", "obj.json: /components/0/type: \"GameObject\" is not a component type"},
-        {R"({"components": [{"type": "Transform"}]})", "obj.json: /components/0/type: the Transform is given by \"transform\", not as a component"},
-        {R"({"components": [{"type": "ReaderMarker"}, {"type": "ReaderProbe", "speed": 2}]})", "obj.json: /components/1/speed: unknown field \"speed\" in ReaderProbe"},
-        {R"({"components": [{"type": "ReaderProbe", "value": "fast"}]})", "obj.json: /components/0/value: expected an integer, got \"fast\""},
-        {R"({"components": [{"type": "ReaderMarker", "enabled": true}]})", "obj.json: /components/0/enabled: ReaderMarker is not a Behaviour: it has no \"enabled\""},
+        {R"({"components": [{"type": "GameObject"}]})",
+         "obj.json: /components/0/type: \"GameObject\" is not a component type"},
+        {R"({"components": [{"type": "Transform"}]})",
+         "obj.json: /components/0/type: the Transform is given by \"transform\", not as a component"},
+        {R"({"components": [{"type": "ReaderMarker"}, {"type": "ReaderProbe", "speed": 2}]})",
+         "obj.json: /components/1/speed: unknown field \"speed\" in ReaderProbe"},
+        {R"({"components": [{"type": "ReaderProbe", "value": "fast"}]})",
+         "obj.json: /components/0/value: expected an integer, got \"fast\""},
+        {R"({"components": [{"type": "ReaderMarker", "enabled": true}]})",
+         "obj.json: /components/0/enabled: ReaderMarker is not a Behaviour: it has no \"enabled\""},
         {R"({"children": [{"name": "A"}, 3]})", "obj.json: /children/1: expected an object"},
         {R"({"children": [{"children": [{"components": [{"type": "ReaderProbe", "link": {"path": "A/B"}}]}]}]})",
          "obj.json: /children/0/children/0/components/0/link: 'FromFile' has no object at \"A/B\""},
         {R"({"components": [{"type": "ReaderProbe", "peer": {"path": "Child"}}], "children": [{"name": "Child"}]})",
          "obj.json: /components/0/peer: 'Child' has no ReaderProbe component"},
-        {R"({"children": [{"prefab": "Chip"}]})", "obj.json: /children/0/prefab: there are no prefabs to make an instance of here"},
+        {R"({"children": [{"prefab": "Chip"}]})",
+         "obj.json: /children/0/prefab: there are no prefabs to make an instance of here"},
         {"{\"name\": \"x\",\n  \"tag\": }", "obj.json: "},
     };
     for (const Case& c : cases) {
@@ -229,13 +235,21 @@ TEST_F(InstanceTest, BadInstancesNameThePointer) {
     const Case cases[] = {
         {R"({"prefab": "Nope"})", "obj.json: /prefab: unknown prefab \"Nope\""},
         {R"({"prefab": "Broken"})", "obj.json: /prefab: prefab \"Broken\" cannot be read: it is broken"},
-        {R"({"prefab": "Card", "name": "X"})", "obj.json: /name: unknown key \"name\" in a prefab instance (changes go in \"overrides\")"},
-        {R"({"prefab": "Card", "overrides": {"colour": 1}})", "obj.json: /overrides/colour: unknown key \"colour\" in overrides"},
-        {R"({"prefab": "Card", "overrides": {"children": {"Side": {}}}})", "obj.json: /overrides/children/Side: 'Card' has no child at \"Side\""},
-        {R"({"prefab": "Card", "overrides": {"components": {"ReaderMarker[2]": {}}}})", "obj.json: /overrides/components/ReaderMarker[2]: 'Card' has no component \"ReaderMarker[2]\""},
-        {R"({"prefab": "Card", "overrides": {"components": {"ReaderMarker[x]": {}}}})", "obj.json: /overrides/components/ReaderMarker[x]: expected a component type, or a type and an index as \"Type[1]\""},
-        {R"({"prefab": "Card", "overrides": {"components": {"ReaderProbe": {"type": "ReaderProbe"}}}})", "obj.json: /overrides/components/ReaderProbe/type: unknown field \"type\" in ReaderProbe"},
-        {R"({"prefab": "Card", "overrides": {"components": {"ReaderProbe": {"link": {"path": "Table"}}}}})", "obj.json: /overrides/components/ReaderProbe/link: 'Card' has no object at \"Table\""},
+        {R"({"prefab": "Card", "name": "X"})",
+         "obj.json: /name: unknown key \"name\" in a prefab instance (changes go in \"overrides\")"},
+        {R"({"prefab": "Card", "overrides": {"colour": 1}})",
+         "obj.json: /overrides/colour: unknown key \"colour\" in overrides"},
+        {R"({"prefab": "Card", "overrides": {"children": {"Side": {}}}})",
+         "obj.json: /overrides/children/Side: 'Card' has no child at \"Side\""},
+        {R"({"prefab": "Card", "overrides": {"components": {"ReaderMarker[2]": {}}}})",
+         "obj.json: /overrides/components/ReaderMarker[2]: 'Card' has no component \"ReaderMarker[2]\""},
+        {R"({"prefab": "Card", "overrides": {"components": {"ReaderMarker[x]": {}}}})",
+         "obj.json: /overrides/components/ReaderMarker[x]: expected a component type, or a type and an index as "
+         "\"Type[1]\""},
+        {R"({"prefab": "Card", "overrides": {"components": {"ReaderProbe": {"type": "ReaderProbe"}}}})",
+         "obj.json: /overrides/components/ReaderProbe/type: unknown field \"type\" in ReaderProbe"},
+        {R"({"prefab": "Card", "overrides": {"components": {"ReaderProbe": {"link": {"path": "Table"}}}}})",
+         "obj.json: /overrides/components/ReaderProbe/link: 'Card' has no object at \"Table\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -257,8 +271,9 @@ TEST_F(ObjectReaderTest, SceneReferencesStartAtTheSceneRoots) {
     EXPECT_EQ(roots[1]->GetComponent<ReaderProbe>()->link.Get(), roots[0].get());
 
     EXPECT_EQ(ErrorOf([] {
-                  ObjectReader::ReadScene(R"({"roots": [{"components": [{"type": "ReaderProbe", "link": {"scene": "World"}}]}]})",
-                                          "level.json", nullptr);
+                  ObjectReader::ReadScene(
+                      R"({"roots": [{"components": [{"type": "ReaderProbe", "link": {"scene": "World"}}]}]})",
+                      "level.json", nullptr);
               }),
               "level.json: /roots/0/components/0/link: the scene has no object at \"World\"");
     EXPECT_EQ(ErrorOf([] { ObjectReader::ReadScene(R"({"roots": {}})", "level.json", nullptr); }),

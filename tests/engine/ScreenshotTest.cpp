@@ -1,4 +1,4 @@
-#include "EngineFixture.h"
+#include "engine/Screenshot.h"
 
 #include "engine/Camera.h"
 #include "engine/DrawList.h"
@@ -8,11 +8,12 @@
 #include "engine/MeshRenderer.h"
 #include "engine/RenderSystem.h"
 #include "engine/Screen.h"
-#include "engine/Screenshot.h"
 #include "engine/SpriteCatalogue.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextMesh.h"
 #include "engine/Transform.h"
+
+#include "EngineFixture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -49,7 +50,8 @@ protected:
         for (int i = 0; i < 6; ++i) {
             GameObject& go = GameObject::Create(chips[i]);
             go.AddComponent<SpriteRenderer>().sprite = chips[i];
-            go.transform().SetPosition({-2.0f + static_cast<float>(i % 3) * 2.0f, 2.5f - static_cast<float>(i / 3) * 2.0f, 0.0f});
+            go.transform().SetPosition(
+                {-2.0f + static_cast<float>(i % 3) * 2.0f, 2.5f - static_cast<float>(i / 3) * 2.0f, 0.0f});
             go.transform().SetLocalScale({1.5f, 1.5f, 1.0f});
         }
 

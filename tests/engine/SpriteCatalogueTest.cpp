@@ -1,4 +1,4 @@
-#include "EngineFixture.h"
+#include "engine/SpriteCatalogue.h"
 
 #include "engine/Camera.h"
 #include "engine/DrawList.h"
@@ -7,10 +7,11 @@
 #include "engine/RenderSystem.h"
 #include "engine/Screen.h"
 #include "engine/Screenshot.h"
-#include "engine/SpriteCatalogue.h"
 #include "engine/SpriteRasterizer.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Transform.h"
+
+#include "EngineFixture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -180,7 +181,7 @@ TEST_F(SpriteCatalogueTest, MissingNameDrawsALabelledPlaceholderAndWarnsOnce) {
     Screen::SetSize(200, 200);
     RenderSystem::Install();
     GameObject& cam = GameObject::Create("cam");
-    cam.AddComponent<Camera>();
+    cam.AddComponent<Camera>().orthographicSize = 1.0f; // 100 pixels per unit
     cam.transform().SetPosition({0.0f, 0.0f, -10.0f});
     for (int i = 0; i < 3; ++i)
         GameObject::Create("ghost").AddComponent<SpriteRenderer>().sprite = "no_such_sprite";
@@ -200,7 +201,7 @@ TEST_F(SpriteCatalogueTest, MissingNameDrawsALabelledPlaceholderAndWarnsOnce) {
     // It shows: magenta in the picture.
     SDL_Surface* shot = Screenshot::RenderOffscreen();
     ASSERT_NE(shot, nullptr);
-    const auto* centre = static_cast<const std::uint8_t*>(shot->pixels) + 100 * shot->pitch + 80 * 4;
+    const auto* centre = static_cast<const std::uint8_t*>(shot->pixels) + 70 * shot->pitch + 100 * 4; // above the label
     EXPECT_GT(centre[0], 200);
     EXPECT_LT(centre[1], 60);
     EXPECT_GT(centre[2], 200);
@@ -223,9 +224,9 @@ TEST_F(SpriteCatalogueTest, ShapesCoverWhatTheirOutlineSays) {
         Vector2 outside; // pixels from the centre of a 100x100 sprite, y up
     };
     const Case cases[] = {
-        {SpriteShape::Circle, {30, 30}, {40, 40}},   {SpriteShape::Diamond, {20, 20}, {30, 30}},
-        {SpriteShape::Star, {0, 45}, {30, 30}},      {SpriteShape::Triangle, {0, 30}, {30, 30}},
-        {SpriteShape::Hexagon, {40, 0}, {49, 40}},   {SpriteShape::Rect, {49, 49}, {51, 0}},
+        {SpriteShape::Circle, {30, 30}, {40, 40}},      {SpriteShape::Diamond, {20, 20}, {30, 30}},
+        {SpriteShape::Star, {0, 45}, {30, 30}},         {SpriteShape::Triangle, {0, 30}, {30, 30}},
+        {SpriteShape::Hexagon, {40, 0}, {49, 40}},      {SpriteShape::Rect, {49, 49}, {51, 0}},
         {SpriteShape::RoundedRect, {40, 40}, {48, 48}},
     };
     for (const Case& c : cases) {
@@ -237,4 +238,15 @@ TEST_F(SpriteCatalogueTest, ShapesCoverWhatTheirOutlineSays) {
         EXPECT_LT(SpriteRasterizer::Distance(s, c.inside.x, c.inside.y), 0.0f);
         EXPECT_GT(SpriteRasterizer::Distance(s, c.outside.x, c.outside.y), 0.0f);
     }
+}
+
+TEST_F(SpriteCatalogueTest, SpritesAddedInCodeSurviveTheLazyLoad) {
+    // No Load yet: the first lookup reads $BISTRO_ASSETS/sprites, and must keep this one.
+    Sprite s;
+    s.name = "made_in_code";
+    s.width = s.height = 4;
+    SpriteCatalogue::Add(s);
+    EXPECT_NE(SpriteCatalogue::Find("made_in_code"), nullptr);
+    EXPECT_NE(SpriteCatalogue::Find("chip_red"), nullptr);
+    EXPECT_TRUE(SpriteCatalogue::IsLoaded());
 }

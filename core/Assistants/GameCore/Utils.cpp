@@ -1,5 +1,10 @@
 #include "core/Assistants/GameCore/Utils.h"
 
+#include "engine/GameObject.h"
+#include "engine/RectTransform.h"
+#include "engine/Ref.h"
+#include "engine/Runtime.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -139,6 +144,88 @@ bool Utils::DistanceIsLessThen(const engine::Vector2& v, float distance) {
     if (std::fabs(v.x) > distance || std::fabs(v.y) > distance)
         return false;
     return v.x * v.x + v.y * v.y <= distance * distance;
+}
+
+void Utils::DestroyChilds(engine::Transform& transform, bool immediate) {
+    // Handles first: destroying at once changes the child list, and a child's OnDestroy may
+    // destroy a sibling.
+    std::vector<engine::Ref<engine::GameObject>> children;
+    children.reserve(static_cast<std::size_t>(transform.childCount()));
+    for (int i = 0; i < transform.childCount(); ++i)
+        children.emplace_back(transform.GetChild(i).gameObject());
+    for (const engine::Ref<engine::GameObject>& child : children) {
+        engine::GameObject* object = child.Get();
+        if (!object)
+            continue;
+        if (immediate)
+            engine::DestroyImmediate(*object);
+        else
+            engine::Destroy(*object);
+    }
+}
+
+namespace {
+
+void CollectChildren(const engine::Transform& transform, bool all, std::vector<engine::Transform*>& out) {
+    for (int i = 0; i < transform.childCount(); ++i) {
+        engine::Transform& child = transform.GetChild(i);
+        out.push_back(&child);
+        if (all)
+            CollectChildren(child, true, out);
+    }
+}
+
+} // namespace
+
+std::vector<engine::Transform*> Utils::AllChild(const engine::Transform& transform, bool all) {
+    std::vector<engine::Transform*> result;
+    CollectChildren(transform, all, result);
+    return result;
+}
+
+std::vector<engine::Transform*> Utils::AndAllChild(engine::Transform& transform, bool all) {
+    std::vector<engine::Transform*> result{&transform};
+    CollectChildren(transform, all, result);
+    return result;
+}
+
+void Utils::Reset(engine::Transform& transform) {
+    transform.SetLocalRotation(engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+    transform.SetLocalPosition(engine::Vector3(0.0f, 0.0f, 0.0f));
+    transform.SetLocalScale(engine::Vector3(1.0f, 1.0f, 1.0f));
+}
+
+engine::RectTransform* Utils::rect(const engine::Transform& transform) {
+    return transform.GetComponent<engine::RectTransform>();
+}
+
+engine::Transform* Utils::GetChildByPath(const engine::Transform& transform, std::string_view path) {
+    const engine::Transform* current = &transform;
+    bool moved = false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = path.find_first_of("/\\", start);
+        const std::string_view piece =
+            path.substr(start, end == std::string_view::npos ? path.size() - start : end - start);
+        if (!piece.empty()) {
+            const engine::Transform* next = nullptr;
+            for (int i = 0; i < current->childCount(); ++i) {
+                engine::Transform& child = current->GetChild(i);
+                if (child.gameObject().GetName() == piece) {
+                    next = &child;
+                    break;
+                }
+            }
+            if (!next)
+                return nullptr;
+            current = next;
+            moved = true;
+        }
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    return moved ? const_cast<engine::Transform*>(current) : nullptr;
 }
 
 std::string Utils::NameFormat(std::string_view name, std::string_view prefix, std::string_view suffix, bool addSpaces) {

@@ -3,6 +3,7 @@
 #include "engine/Format.h"
 #include "engine/Math.h"
 #include "engine/Random.h"
+#include "engine/Transform.h"
 
 #include "core/Assistants/GameCore/Asix.h"
 #include "core/Assistants/GameCore/Side.h"
@@ -21,6 +22,10 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+namespace engine {
+class RectTransform;
+} // namespace engine
 
 namespace Tavrik::GameCore {
 
@@ -104,6 +109,24 @@ public:
     static float Angle(const engine::Vector2& v);
     static bool DistanceIsMoreThen(const engine::Vector2& v, float distance);
     static bool DistanceIsLessThen(const engine::Vector2& v, float distance);
+
+    // --- Transforms. Returned pointers are valid for the current call. ---
+
+    /// Destroys every child object of the node: at once, or at the end of the frame.
+    static void DestroyChilds(engine::Transform& transform, bool immediate = false);
+    /// The node's children in order; with `all`, each child followed by all of its own
+    /// descendants, depth first. Inactive objects are included.
+    static std::vector<engine::Transform*> AllChild(const engine::Transform& transform, bool all = false);
+    /// The node itself, then `AllChild(transform, all)`.
+    static std::vector<engine::Transform*> AndAllChild(engine::Transform& transform, bool all = false);
+    /// Local rotation to identity, local position to (0, 0, 0), local scale to (1, 1, 1).
+    static void Reset(engine::Transform& transform);
+    /// The node's rectangle transform; null when it has none.
+    static engine::RectTransform* rect(const engine::Transform& transform);
+    /// The node reached by walking `path` (pieces split at '/' and '\\'; empty pieces are
+    /// skipped) through the first direct child with each piece's exact name. Null once a piece
+    /// is not found, and for a path without any non-empty piece.
+    static engine::Transform* GetChildByPath(const engine::Transform& transform, std::string_view path);
 
     // --- Text. ---
 

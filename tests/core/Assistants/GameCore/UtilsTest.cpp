@@ -1,7 +1,12 @@
 #include "core/Assistants/GameCore/Utils.h"
 
+#include "engine/EngineFixture.h"
 #include "engine/Format.h"
+#include "engine/GameObject.h"
 #include "engine/Random.h"
+#include "engine/RectTransform.h"
+#include "engine/Ref.h"
+#include "engine/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -403,3 +408,103 @@ TEST(UtilsTest, DrainEnumerations) {
 
     EXPECT_EQ(Utils::Collect<double>(std::vector<int>{1, 2}), (std::vector<double>{1.0, 2.0}));
 }
+
+// --- Transforms ---
+
+namespace {
+
+class UtilsTransformTest : public EngineTest {
+protected:
+    // Root
+    // ├─ A
+    // │  ├─ A1
+    // │  │  └─ A1a
+    // │  └─ A2 (inactive)
+    // ├─ B
+    // └─ A   (a second child named A)
+    //    └─ Z
+    void SetUp() override {
+        EngineTest::SetUp();
+        using engine::GameObject;
+        root = &GameObject::Create("Root").transform();
+        engine::Transform& a = GameObject::Create("A", *root).transform();
+        engine::Transform& a1 = GameObject::Create("A1", a).transform();
+        GameObject::Create("A1a", a1);
+        GameObject::Create("A2", a).SetActive(false);
+        GameObject::Create("B", *root);
+        GameObject::Create("Z", GameObject::Create("A", *root).transform());
+    }
+
+    static std::vector<std::string> Names(const std::vector<engine::Transform*>& nodes) {
+        std::vector<std::string> names;
+        for (const engine::Transform* node : nodes)
+            names.push_back(node->gameObject().GetName());
+        return names;
+    }
+
+    engine::Transform* root = nullptr;
+};
+
+TEST_F(UtilsTransformTest, AllChildListsChildrenOrWholeSubtreesDepthFirst) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Names(Utils::AllChild(*root, false)), (V{"A", "B", "A"}));
+    EXPECT_EQ(Names(Utils::AllChild(*root, true)), (V{"A", "A1", "A1a", "A2", "B", "A", "Z"}));
+    EXPECT_EQ(Names(Utils::AndAllChild(*root, false)), (V{"Root", "A", "B", "A"}));
+    EXPECT_EQ(Names(Utils::AndAllChild(*root, true)), (V{"Root", "A", "A1", "A1a", "A2", "B", "A", "Z"}));
+    EXPECT_TRUE(Utils::AllChild(*Utils::GetChildByPath(*root, "B"), true).empty());
+}
+
+TEST_F(UtilsTransformTest, GetChildByPathWalksFirstMatchingChildren) {
+    struct Case {
+        const char* path;
+        const char* found; // nullptr: nothing
+    };
+    const Case cases[] = {
+        {"A", "A"},        {"A/A1/A1a", "A1a"}, {"A\\A1", "A1"},     {"/A//A1/", "A1"},
+        {"A/Z", nullptr},  {"X", nullptr},      {"A/A1/X", nullptr}, {"", nullptr},
+        {"//\\", nullptr}, {"A/A2", "A2"},      {"a", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        engine::Transform* found = Utils::GetChildByPath(*root, c.path);
+        if (!c.found) {
+            EXPECT_EQ(found, nullptr);
+            continue;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->gameObject().GetName(), c.found);
+    }
+    EXPECT_EQ(Utils::GetChildByPath(*root, "A"), &root->GetChild(0)) << "the first child of that name";
+}
+
+TEST_F(UtilsTransformTest, DestroyChildsAtOnceOrAtTheEndOfTheFrame) {
+    engine::Transform& a = *Utils::GetChildByPath(*root, "A");
+    engine::Ref<engine::GameObject> a1(Utils::GetChildByPath(a, "A1")->gameObject());
+    Utils::DestroyChilds(a, false);
+    EXPECT_EQ(a.childCount(), 2) << "still there until the end of the frame";
+    EXPECT_TRUE(a1->IsDestroying());
+    RunFrames(1);
+    EXPECT_EQ(a.childCount(), 0);
+    EXPECT_FALSE(a1.IsValid());
+
+    Utils::DestroyChilds(*root, true);
+    EXPECT_EQ(root->childCount(), 0);
+    Utils::DestroyChilds(*root, true); // nothing left: nothing happens
+}
+
+TEST_F(UtilsTransformTest, ResetAndRect) {
+    engine::Transform& b = *Utils::GetChildByPath(*root, "B");
+    b.SetLocalPosition(engine::Vector3(1.0f, 2.0f, 3.0f));
+    b.SetLocalEulerAngles(engine::Vector3(0.0f, 0.0f, 90.0f));
+    b.SetLocalScale(engine::Vector3(2.0f, 2.0f, 2.0f));
+    Utils::Reset(b);
+    EXPECT_EQ(b.localPosition(), engine::Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(b.localRotation(), engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(b.localScale(), engine::Vector3(1.0f, 1.0f, 1.0f));
+
+    EXPECT_EQ(Utils::rect(b), nullptr);
+    auto& rectTransform = b.gameObject().AddComponent<engine::RectTransform>();
+    EXPECT_EQ(Utils::rect(b), &rectTransform);
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// Fuzzes the object reader behind prefabs and scenes, the copy made by Instantiate and the
+// writer used by dumps.
+//
+// No text may crash, hang or leak, and every problem must be a JsonError. Whatever reads:
+// a copy of it writes exactly as the original does (every serialized value copied,
+// references inside moved to the copy); and when object names are usable as paths, the
+// written text reads back and writes the same again.
+
+#include "engine/FileSystem.h"
+#include "engine/GameObject.h"
+#include "engine/Instantiate.h"
+#include "engine/JsonMapper.h"
+#include "engine/Log.h"
+#include "engine/ObjectReader.h"
+#include "engine/ObjectWriter.h"
+#include "engine/Prefabs.h"
+
+#include "FuzzProbe.h"
+
+#include <nlohmann/json.hpp>
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", what, text.c_str());
+    std::abort();
+}
+
+// A small prefab library for {"prefab": ...} references and instances.
+void MakeLibrary() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "bistro-prefab-fuzz-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        Fail("mkdtemp", pattern);
+    const std::filesystem::path assets = std::filesystem::path(pattern) / "assets";
+    std::filesystem::create_directories(assets / "prefabs/Fx");
+    engine::FileSystem::WriteAtomic(assets / "prefabs/Chip.json",
+                                    R"({"components": [{"type": "FuzzProbe", "i": 1, "go": {"path": "Face"},
+                                        "peer": {"path": ""}}], "children": [{"name": "Face"}, {"name": "Back"}]})");
+    engine::FileSystem::WriteAtomic(assets / "prefabs/Fx/Spark.json",
+                                    R"({"components": [{"type": "FuzzProbe", "go": {"prefab": "Chip"}}]})");
+    engine::Prefabs::SetRoot(assets);
+    engine::Prefabs::LoadAll();
+    // Read once and kept for the run: the files are no longer needed.
+    std::error_code ignored;
+    std::filesystem::remove_all(pattern, ignored);
+}
+
+std::string Written(const engine::GameObject& go) { return engine::ObjectWriter::WriteText(go); }
+
+void CheckCopy(const engine::GameObject& original) {
+    std::unique_ptr<engine::GameObject> copy = engine::CopyTree(original);
+    if (Written(*copy) != Written(original))
+        Fail("a copy differs from its original", Written(original) + "\n" + Written(*copy));
+}
+
+void CheckPrefab(std::string_view text) {
+    std::unique_ptr<engine::GameObject> root;
+    try {
+        root = engine::ObjectReader::ReadPrefab(text, "fuzz.json", "Fuzz", &engine::Prefabs::Lookup);
+    } catch (const engine::JsonError&) {
+        return;
+    }
+    CheckCopy(*root);
+    if (!NamesArePathSafe(*root))
+        return;
+    const std::string first = Written(*root);
+    std::unique_ptr<engine::GameObject> again;
+    try {
+        again = engine::ObjectReader::ReadPrefab(first, "written.json", "Fuzz", &engine::Prefabs::Lookup);
+    } catch (const engine::JsonError& e) {
+        Fail("written text does not read back", first + "\n" + e.what());
+    }
+    const std::string second = Written(*again);
+    if (second != first)
+        Fail("written text is not stable", first + "\n" + second);
+}
+
+void CheckScene(std::string_view text) {
+    try {
+        const auto roots = engine::ObjectReader::ReadScene(text, "fuzz.json", &engine::Prefabs::Lookup);
+        for (const auto& root : roots)
+            CheckCopy(*root);
+    } catch (const engine::JsonError&) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool ready = [] {
+        engine::Log::SetEchoToStderr(false);
+        MakeLibrary();
+        return true;
+    }();
+    (void)ready;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CheckPrefab(text);
+    CheckScene(text);
+    return 0;
+}

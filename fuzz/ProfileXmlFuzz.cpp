@@ -1,0 +1,66 @@
+// Fuzzes the reader of the match-three profile (the XML in the stored preference "currentUser").
+//
+// No text may crash, hang or leak; a refused text names a place inside it; and whatever is read
+// writes back to XML that reads again into the same profile, written the same way.
+
+#include "profile/Profile/CurrentUser.h"
+
+#include "engine/DataFolder.h"
+#include "engine/Log.h"
+#include "engine/Xml.h"
+
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", what, text.c_str());
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool ready = [] {
+        engine::Log::SetEchoToStderr(false);
+        // A fresh profile takes the install id, which lives in the data folder.
+        std::string folder = (std::filesystem::temp_directory_path() / "bistro-fuzz-XXXXXX").string();
+        if (::mkdtemp(folder.data()) == nullptr)
+            std::abort();
+        engine::DataFolder::SetOverride(folder);
+        return true;
+    }();
+    (void)ready;
+
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::shared_ptr<CurrentUser> user;
+    try {
+        user = CurrentUser::Deserialize(input, "fuzz.xml");
+    } catch (const engine::XmlError& e) {
+        const engine::TextPosition at = e.Position();
+        if (at.line < 1 || at.column < 1 || static_cast<std::size_t>(at.line) > size + 1 ||
+            static_cast<std::size_t>(at.column) > size + 1)
+            Fail("position outside the text", std::string(input));
+        return 0;
+    }
+    const std::string first = user->Serialize();
+    std::shared_ptr<CurrentUser> again;
+    try {
+        again = CurrentUser::Deserialize(first, "written.xml");
+    } catch (const engine::XmlError& e) {
+        Fail("written profile does not read back", first + "\n" + e.what());
+    }
+    if (again->Serialize() != first)
+        Fail("written profile does not read back the same", first);
+    if (again->sessionCount != user->sessionCount)
+        Fail("session count differs after a round trip", first);
+    return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+#include "engine/Routine.h"
+
+/// The per-level leaderboard panel of the match-three screens. It has no data source: whenever it
+/// is shown it clears itself and moves out of view.
+class Leaderboard : public engine::Behaviour {
+    ENGINE_OBJECT(Leaderboard, engine::Behaviour)
+
+public:
+    Leaderboard() = default;
+
+    /// Stops its routines, moves to the local position (500, 0, 0), destroys all of its children
+    /// (at the end of the frame) and waits 0.1 s.
+    void OnEnable() override;
+
+private:
+    static engine::Routine Settle();
+};

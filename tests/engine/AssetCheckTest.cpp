@@ -1,0 +1,140 @@
+// The asset check: every prefab and scene file in assets/ loads, and every prefab copies
+// faithfully. Prefabs may use only types registered in this test executable.
+
+#include "engine/Behaviour.h"
+#include "engine/FieldCodec.h"
+#include "engine/GameObject.h"
+#include "engine/Instantiate.h"
+#include "engine/Layers.h"
+#include "engine/ObjectWriter.h"
+#include "engine/Prefabs.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+#include "engine/SceneFiles.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+
+#include "EngineFixture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+// The sample component of the sample prefabs and scene: turns its object about an axis.
+class SampleSpinner : public Behaviour {
+    ENGINE_OBJECT(SampleSpinner, Behaviour)
+
+public:
+    float degreesPerSecond = 0.0f;
+    Vector3 axis{0.0f, 0.0f, 1.0f};
+    Color color = Color::White();
+    Ref<Transform> pivot;
+    Ref<GameObject> spawns;
+
+    void Update() override { transform().Rotate(axis * (degreesPerSecond * Time::deltaTime())); }
+};
+
+ENGINE_REGISTER(SampleSpinner) {
+    type.Field("degreesPerSecond", &SampleSpinner::degreesPerSecond)
+        .Field("axis", &SampleSpinner::axis)
+        .Field("color", &SampleSpinner::color)
+        .Field("pivot", &SampleSpinner::pivot)
+        .Field("spawns", &SampleSpinner::spawns);
+}
+
+class AssetCheckTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        const char* folder = std::getenv("BISTRO_ASSETS");
+        ASSERT_NE(folder, nullptr) << "ctest sets BISTRO_ASSETS";
+        assets = folder;
+        Prefabs::SetRoot(assets);
+    }
+
+    std::string Errors() const {
+        std::string out;
+        for (const auto& line : log.Lines())
+            if (line.type != LogType::Info)
+                out += line.text + "\n";
+        return out;
+    }
+
+    std::filesystem::path assets;
+};
+
+TEST_F(AssetCheckTest, EveryPrefabLoadsAndItsCopyCarriesEverySerializedValue) {
+    const std::vector<std::string> names = Prefabs::Names();
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        SCOPED_TRACE("prefab " + name);
+        GameObject* prototype = nullptr;
+        try {
+            prototype = Prefabs::Find(name);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        ASSERT_NE(prototype, nullptr);
+        GameObject& copy = Instantiate(*prototype);
+        EXPECT_EQ(copy.GetName(), prototype->GetName() + "(Clone)");
+        nlohmann::ordered_json expected = ObjectWriter::Write(*prototype);
+        nlohmann::ordered_json actual = ObjectWriter::Write(copy);
+        actual["name"] = expected["name"];
+        EXPECT_EQ(actual.dump(2), expected.dump(2));
+    }
+    RunFrames(2);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(AssetCheckTest, EverySceneFileIsInTheBuildListAndLoads) {
+    SceneFiles::Install(assets);
+    std::vector<std::string> listed = SceneManager::BuildList();
+    ASSERT_FALSE(listed.empty());
+    std::vector<std::string> files = SceneFiles::SceneNames(assets);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(files, listed) << "every scene of the build list has a file, and every file is listed";
+
+    for (const std::string& name : SceneManager::BuildList()) {
+        SCOPED_TRACE("scene " + name);
+        SceneManager::LoadScene(name);
+        RunFrames(2);
+        EXPECT_EQ(SceneManager::GetActiveScene().name(), name);
+        EXPECT_GT(SceneManager::GetActiveScene().RootCount(), 0u);
+        EXPECT_EQ(Errors(), "");
+        log.Clear();
+    }
+}
+
+// The sample scene as the game would see it: data-driven objects that run.
+TEST_F(AssetCheckTest, TheSampleSceneRuns) {
+    SceneFiles::Install(assets);
+    SceneManager::LoadScene("Sample");
+    RunFrames(1);
+    GameObject* satellite = GameObject::Find("Satellite");
+    ASSERT_NE(satellite, nullptr);
+    EXPECT_EQ(satellite->layer, Layers::UI);
+    EXPECT_EQ(satellite->Parent()->GetName(), "Orbit");
+    auto* spinner = satellite->GetComponent<SampleSpinner>();
+    EXPECT_EQ(spinner->degreesPerSecond, 180.0f);
+    EXPECT_EQ(spinner->pivot.Get(), &satellite->transform().GetChild(0));
+    GameObject* watcher = GameObject::Find("Watcher");
+    ASSERT_NE(watcher, nullptr);
+    EXPECT_EQ(watcher->GetComponent<SampleSpinner>()->pivot.Get(), spinner->pivot.Get());
+    EXPECT_EQ(GameObject::Find("Orbit")->GetComponent<SampleSpinner>()->spawns.Get(), Prefabs::Find("Samples/Marker"));
+
+    const float before = satellite->transform().localEulerAngles().z;
+    RunFrames(30);
+    EXPECT_NEAR(satellite->transform().localEulerAngles().z - before, 90.0f, 0.1f);
+}
+
+} // namespace

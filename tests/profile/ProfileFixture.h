@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/EngineFixture.h"
+#include "engine/TempFolder.h"
+
+#include "profile/Profile/CurrentUser.h"
+
+#include "engine/DataFolder.h"
+#include "engine/GameObject.h"
+#include "engine/Prefs.h"
+#include "engine/Ticks.h"
+
+#include <memory>
+#include <string>
+
+// A headless engine with a fresh data folder, a fixed wall clock and the log recorded.
+class ProfileTest : public EngineTest {
+protected:
+    // 2024-03-01 12:00:00 UTC, two hours east of UTC.
+    static constexpr std::int64_t kWallStart = 638448912000000000;
+    static constexpr std::int64_t kZone = 2 * engine::kTicksPerHour;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        fixedClock->SetWallStart(kWallStart);
+        fixedClock->SetUtcOffset(kZone);
+        engine::DataFolder::SetOverride(data.Path());
+    }
+
+    /// What a restart sees: the stored preferences read again, nothing loaded.
+    static void Restart() {
+        engine::Prefs::Reload();
+        CurrentUser::SetMain(nullptr);
+    }
+
+    std::string StoredProfile() const { return engine::Prefs::GetString("currentUser", "<none>"); }
+
+    TempFolder data;
+};
