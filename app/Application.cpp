@@ -1,24 +1,33 @@
 #include "app/Application.h"
 
-#include "app/GameHooks.h"
-
+#include "engine/Application.h"
+#include "engine/AudioBackend.h"
 #include "engine/Clock.h"
 #include "engine/DataFolder.h"
+#include "engine/HeadlessBackend.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/PlatformKind.h"
+#include "engine/Prefabs.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
+#include "engine/RenderSystem.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
+#include "engine/SceneFiles.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
+#include "engine/ServiceDispatcher.h"
+#include "engine/SpriteCatalogue.h"
 #include "engine/StreamingAssets.h"
 #include "engine/Time.h"
+#include "engine/Window.h"
 
 #include "app/AppPaths.h"
 #include "app/Demo/DemoScenes.h"
 #include "app/EngineDumps.h"
 #include "app/ExitCode.h"
+#include "app/GameHooks.h"
 #include "app/LogRing.h"
 #include "app/ScriptInput.h"
 #include "app/ScriptRunner.h"
@@ -51,11 +60,7 @@ Application::~Application() {
 }
 
 bool Application::Prepare(const char* argv0, std::string& script) {
-    if (!options.headless) {
-        err << "bistro: the window is not built yet; run with --headless\n";
-        return false;
-    }
-    if (!options.frames && options.script.empty()) {
+    if (options.headless && !options.frames && options.script.empty()) {
         err << "bistro: a headless run needs --frames N or --script FILE (nothing else would end it)\n";
         return false;
     }
@@ -97,25 +102,46 @@ bool Application::Prepare(const char* argv0, std::string& script) {
     return true;
 }
 
-void Application::Start() {
+bool Application::Start() {
     started = true;
-    engine::Time::SetClock(std::make_unique<engine::FixedStepClock>());
-    engine::Screen::SetSize(options.screenWidth, options.screenHeight);
+    if (options.headless) {
+        engine::Time::SetClock(std::make_unique<engine::FixedStepClock>());
+        engine::Screen::SetSize(options.screenWidth, options.screenHeight);
+    } else {
+        engine::Time::SetClock(std::make_unique<engine::SystemClock>());
+    }
     engine::Resources::SetRoot(assets);
     engine::StreamingAssets::SetRoot(assets);
     if (options.seed)
         engine::Random::InitState(*options.seed);
     engine::Input::Install();
+    engine::ServiceDispatcher::Install();
+    engine::Application::SetPlatform(*engine::ParsePlatformKind(PlatformName(options.platform)));
+    engine::SpriteCatalogue::Load(assets / "sprites");
+    if (options.headless) {
+        engine::HeadlessBackend::Install();
+    } else {
+        if (!engine::Window::Open(options.windowWidth, options.windowHeight, "Bistro")) {
+            err << "bistro: the window could not be opened (is there a display?)\n";
+            return false;
+        }
+        engine::RenderSystem::Install();
+        engine::Audio::UseDevice();
+    }
     log = std::make_unique<LogRing>();
 
     // Every layer's hooks. Game layers add their installers here (scenes, dumps, commands).
     DemoScenes::Register();
+    engine::Prefabs::SetRoot(assets);
+    engine::SceneFiles::Install(assets); // the build list of assets/scenes/build.json and the scene files
     EngineDumps::Install(*log);
     GameHooks::Install();
 
-    engine::Log::Info("bistro: headless " + std::to_string(options.screenWidth) + "x" +
-                      std::to_string(options.screenHeight) + ", platform " + PlatformName(options.platform) +
-                      ", assets " + assets.string() + ", data " + data.string());
+    engine::Log::Info(std::string("bistro: ") + (options.headless ? "headless " : "window ") +
+                      std::to_string(engine::Screen::width()) + "x" + std::to_string(engine::Screen::height()) +
+                      ", platform " + PlatformName(options.platform) + ", assets " + assets.string() + ", data " +
+                      data.string());
+    return true;
 }
 
 bool Application::LoadLaunchScene() {
@@ -140,25 +166,34 @@ int Application::Run(const char* argv0) {
     std::string script;
     if (!Prepare(argv0, script))
         return ExitCode::Usage;
-    Start();
-    if (!LoadLaunchScene()) {
+    if (!Start() || !LoadLaunchScene()) {
         Quit();
         return ExitCode::Usage;
     }
     int code = ExitCode::Ok;
-    if (options.frames) {
-        for (int i = 0; i < *options.frames && !engine::Runtime::IsQuitRequested(); ++i)
-            engine::Runtime::Step();
-    } else {
+    if (!options.script.empty()) {
         code = RunScript(script);
+    } else if (options.frames) {
+        for (int i = 0; i < *options.frames && !engine::Runtime::IsQuitRequested(); ++i)
+            StepFrame();
+    } else {
+        while (!engine::Runtime::IsQuitRequested() && StepFrame()) {
+        }
     }
     if (!Quit() && code == ExitCode::Ok)
         code = ExitCode::Usage;
     return code;
 }
 
+bool Application::StepFrame() {
+    if (engine::Window::IsOpen())
+        return engine::Window::RunFrame();
+    engine::Runtime::Step();
+    return true;
+}
+
 int Application::RunScript(const std::string& script) {
-    engine::Runtime::Step(); // the launch scene loads and starts before the first line
+    StepFrame(); // the launch scene loads and starts before the first line
     ScriptInput input(options.platform != Platform::Desktop);
     ScriptRunner runner(input, out, err);
     std::istringstream lines(script);
@@ -178,5 +213,6 @@ bool Application::Quit() {
         saved = false;
     }
     engine::Runtime::Shutdown();
+    engine::Window::Close();
     return saved;
 }

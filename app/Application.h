@@ -38,7 +38,9 @@ private:
     /// Checks the options and finds the folders; false after a message on `err`.
     bool Prepare(const char* argv0, std::string& script);
     /// Engine set-up and the hooks of every layer (scenes, dumps, script commands).
-    void Start();
+    bool Start();
+    /// One frame: through the window when one is open (events, frame, present), else headless.
+    static bool StepFrame();
     /// The launch scene: --scene or the first of the build list; false after a message.
     bool LoadLaunchScene();
     int RunScript(const std::string& script);

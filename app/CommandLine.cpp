@@ -116,6 +116,8 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
         const auto size = *ParseScreenSize(screen);
         o.screenWidth = size.first;
         o.screenHeight = size.second;
+        o.windowWidth = size.first;
+        o.windowHeight = size.second;
     }
     if (seedOption->count() > 0)
         o.seed = seed;

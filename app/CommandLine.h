@@ -14,6 +14,8 @@ struct AppOptions {
     bool headless = false;
     int screenWidth = 1080; // pixels
     int screenHeight = 1920;
+    int windowWidth = 540; // the window's starting size; --screen sets it too
+    int windowHeight = 960;
     std::string dataDir;   // empty: the default data folder
     std::string assetsDir; // empty: found from the environment and the executable's place
     std::string scene;     // empty: the first scene of the build list

@@ -5,7 +5,9 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
+#include "engine/Screenshot.h"
 #include "engine/Time.h"
+#include "engine/Window.h"
 
 #include "app/Dumps.h"
 #include "app/ExitCode.h"
@@ -192,6 +194,8 @@ int ScriptRunner::Run(std::istream& script, const std::string& name) {
 bool ScriptRunner::Step() {
     if (engine::Runtime::IsQuitRequested())
         return false;
+    if (engine::Window::IsOpen())
+        return engine::Window::RunFrame();
     engine::Runtime::Step();
     return true;
 }
@@ -407,7 +411,8 @@ void ScriptRunner::CmdExpect(ScriptRunner&, const ScriptLine& line) {
 
 void ScriptRunner::CmdScreenshot(ScriptRunner&, const ScriptLine& line) {
     ExpectArgs(line, 1, "screenshot FILE");
-    throw ScriptError("screenshot: rendering is not built yet");
+    if (!engine::Screenshot::Save(line.args[0]))
+        throw ScriptError("screenshot: cannot write '" + line.args[0] + "'");
 }
 
 void ScriptRunner::CmdQuit(ScriptRunner& r, const ScriptLine& line) {

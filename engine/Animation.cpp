@@ -104,9 +104,7 @@ const AnimationState* Animation::GetState(std::string_view clipName) const {
     return FindState(clipName);
 }
 
-bool Animation::AddClip(std::string_view clipName) {
-    return AddClip(clipName, clipName);
-}
+bool Animation::AddClip(std::string_view clipName) { return AddClip(clipName, clipName); }
 
 bool Animation::AddClip(std::string_view clipName, std::string_view newName) {
     std::shared_ptr<const AnimationClip> data = AnimationLibrary::FindClip(clipName);
@@ -138,9 +136,10 @@ void Animation::RemoveClip(std::string_view clipName) {
         clip.clear();
     syncedClips = clips;
     syncedClip = clip;
-    stateList.erase(std::remove_if(stateList.begin(), stateList.end(),
-                                   [clipName](const std::unique_ptr<AnimationState>& s) { return s->name() == clipName; }),
-                    stateList.end());
+    stateList.erase(
+        std::remove_if(stateList.begin(), stateList.end(),
+                       [clipName](const std::unique_ptr<AnimationState>& s) { return s->name() == clipName; }),
+        stateList.end());
 }
 
 int Animation::GetClipCount() const {
@@ -373,9 +372,7 @@ void Animation::Advance(float deltaTime) {
             StopState(*s);
 }
 
-void Animation::Awake() {
-    EnsureStates();
-}
+void Animation::Awake() { EnsureStates(); }
 
 void Animation::OnEnable() {
     detail::EnsureAnimationPhase();
@@ -400,9 +397,7 @@ void Animation::OnDisable() {
         }
 }
 
-void Animation::OnDestroy() {
-    OnDisable();
-}
+void Animation::OnDestroy() { OnDisable(); }
 
 void Animation::UpdateAll() {
     PlayerList& list = Players();

@@ -40,11 +40,11 @@ public:
     ~Animation() override;
 
     // Serialized.
-    std::string clip;                // the default clip's name
-    std::vector<std::string> clips;  // library clips added under their own names
+    std::string clip;               // the default clip's name
+    std::vector<std::string> clips; // library clips added under their own names
     bool playAutomatically = true;
     WrapMode wrapMode = WrapMode::Default; // given to each state as it is made; Default keeps the clip's
-    bool unscaledTime = false;       // advance in unscaled time (runs while the game is paused)
+    bool unscaledTime = false;             // advance in unscaled time (runs while the game is paused)
 
     /// Plays the default clip; false when there is none.
     bool Play(PlayMode mode = PlayMode::StopSameLayer);

@@ -219,8 +219,8 @@ void ClipSampler::Resolve(const AnimationClip& c, GameObject& root, std::size_t 
             }
         }
         if (!found) {
-            LogOnce(LogType::Warning, "Animation: clip '" + c.name + "' animates a " + b.type + " on '" + where +
-                                          "', which has none");
+            LogOnce(LogType::Warning,
+                    "Animation: clip '" + c.name + "' animates a " + b.type + " on '" + where + "', which has none");
             return;
         }
         target.entry = AnimationProperties::Find(found->GetType(), b.property);

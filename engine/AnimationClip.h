@@ -105,7 +105,10 @@ private:
 class ClipSampler {
 public:
     void Sample(const AnimationClip& clip, GameObject& root, float localTime);
-    void Reset() { resolved.clear(); clip = nullptr; }
+    void Reset() {
+        resolved.clear();
+        clip = nullptr;
+    }
 
 private:
     struct Target {

@@ -23,9 +23,7 @@ ENGINE_STRUCT_REGISTER(AnimationCurve) {
 
 namespace {
 
-bool ByTime(const Keyframe& a, const Keyframe& b) {
-    return a.time < b.time;
-}
+bool ByTime(const Keyframe& a, const Keyframe& b) { return a.time < b.time; }
 
 // Maps a time outside [start, end] into it for a repeating wrap mode.
 float WrapTime(float t, float start, float end, CurveWrapMode mode) {
@@ -93,7 +91,8 @@ float AnimationCurve::Evaluate(float time) const {
     if (t >= end)
         return keys.back().value;
     // The first key after t; the segment starts at the key before it.
-    const auto next = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
+    const auto next =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
     return Hermite(*(next - 1), *next, t);
 }
 
@@ -108,13 +107,9 @@ int AnimationCurve::AddKey(const Keyframe& key) {
     return static_cast<int>(index);
 }
 
-float AnimationCurve::StartTime() const {
-    return keys.empty() ? 0.0f : keys.front().time;
-}
+float AnimationCurve::StartTime() const { return keys.empty() ? 0.0f : keys.front().time; }
 
-float AnimationCurve::EndTime() const {
-    return keys.empty() ? 0.0f : keys.back().time;
-}
+float AnimationCurve::EndTime() const { return keys.empty() ? 0.0f : keys.back().time; }
 
 void AnimationCurve::SetTangents(CurveInterpolation mode) {
     const std::size_t n = keys.size();

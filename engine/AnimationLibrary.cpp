@@ -310,8 +310,8 @@ AnimatorCondition ReadCondition(const JsonMapper& m, const AnimatorController& c
     const bool flag = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
     const bool needsFlag = cond.mode == AnimatorConditionMode::If || cond.mode == AnimatorConditionMode::IfNot;
     if (flag != needsFlag)
-        modeAt.Fail("this condition does not fit the " + kAnimatorParameterTypeTable.ToString(type) + " parameter \"" + parameter +
-                    "\"");
+        modeAt.Fail("this condition does not fit the " + kAnimatorParameterTypeTable.ToString(type) + " parameter \"" +
+                    parameter + "\"");
     if (!needsFlag) {
         if (!threshold)
             m.Fail("this condition needs a threshold");
@@ -408,8 +408,8 @@ std::shared_ptr<AnimatorController> ReadController(const std::string& name, cons
         // States first, so transitions may name any of them.
         for (const std::string& stateName : states.Keys()) {
             const JsonMapper sm = states[stateName];
-            Only(sm, {"length", "speed", "speedParameter", "loop", "tag", "clip", "rootMotion", "events",
-                      "transitions"});
+            Only(sm,
+                 {"length", "speed", "speedParameter", "loop", "tag", "clip", "rootMotion", "events", "transitions"});
             AnimatorStateData s;
             s.name = stateName;
             const std::size_t dot = stateName.rfind('.');
@@ -679,9 +679,7 @@ int AnimationLibrary::LoadText(std::string_view json, std::string_view label) {
     return failures;
 }
 
-bool AnimationLibrary::IsLoaded() {
-    return L().loaded;
-}
+bool AnimationLibrary::IsLoaded() { return L().loaded; }
 
 std::shared_ptr<const AnimationClip> AnimationLibrary::FindClip(std::string_view name) {
     EnsureLoaded();

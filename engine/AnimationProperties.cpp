@@ -140,9 +140,7 @@ const AnimationProperties::Entry* AnimationProperties::FindByName(std::string_vi
     return it->second.get();
 }
 
-unsigned AnimationProperties::Generation() {
-    return R().generation;
-}
+unsigned AnimationProperties::Generation() { return R().generation; }
 
 std::vector<std::string> AnimationProperties::Names() {
     std::vector<std::string> names;

@@ -43,9 +43,9 @@ public:
 
     /// One resolved entry; stable for the whole run (a later registration updates it in place).
     struct Entry {
-        Setter scalar;               // a scalar entry's setter
+        Setter scalar;                // a scalar entry's setter
         const Group* group = nullptr; // a group entry's group
-        int channel = -1;            // a group entry's channel index (0..3)
+        int channel = -1;             // a group entry's channel index (0..3)
     };
 
     /// A scalar property.
@@ -55,8 +55,8 @@ public:
     static void RegisterGroup(std::string_view typeName, std::string_view group,
                               std::initializer_list<std::string_view> channels, GroupGetter get, GroupSetter set);
     /// A colour group with the channels r, g, b, a.
-    static void RegisterColor(std::string_view typeName, std::string_view group,
-                              std::function<Color(Component&)> get, std::function<void(Component&, const Color&)> set);
+    static void RegisterColor(std::string_view typeName, std::string_view group, std::function<Color(Component&)> get,
+                              std::function<void(Component&, const Color&)> set);
     /// A three-channel vector group with the channels x, y, z.
     static void RegisterVector3(std::string_view typeName, std::string_view group,
                                 std::function<Vector3(Component&)> get,

@@ -21,9 +21,7 @@ float AnimationState::normalizedTime() const {
     return len > 0.0f ? currentTime / len : 0.0f;
 }
 
-void AnimationState::SetNormalizedTime(float value) {
-    SetTime(value * length());
-}
+void AnimationState::SetNormalizedTime(float value) { SetTime(value * length()); }
 
 float AnimationState::normalizedSpeed() const {
     const float len = length();

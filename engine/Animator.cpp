@@ -78,9 +78,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     return output;
 }
 
-const char* TypeName(AnimatorParameterType t) {
-    return kAnimatorParameterTypeTable.Name(t).value_or("?").data();
-}
+const char* TypeName(AnimatorParameterType t) { return kAnimatorParameterTypeTable.Name(t).value_or("?").data(); }
 
 std::string Named(std::string_view paramName, int id) {
     return paramName.empty() ? "with hash " + std::to_string(id) : "'" + std::string(paramName) + "'";
@@ -110,9 +108,7 @@ bool ExitTimeReached(const AnimatorStateData& s, const AnimatorTransition& t, fl
 
 Animator::Animator() = default;
 
-Animator::~Animator() {
-    Unlist(this);
-}
+Animator::~Animator() { Unlist(this); }
 
 int Animator::StringToHash(std::string_view text) {
     std::uint32_t c = 0xFFFFFFFFu;
@@ -129,9 +125,7 @@ bool AnimatorStateInfo::IsName(std::string_view stateName) const {
     return h == fullPathHash || h == nameHash || h == shortNameHash;
 }
 
-bool AnimatorStateInfo::IsTag(std::string_view tag) const {
-    return Animator::StringToHash(tag) == tagHash;
-}
+bool AnimatorStateInfo::IsTag(std::string_view tag) const { return Animator::StringToHash(tag) == tagHash; }
 
 void Animator::Warn(const std::string& text) const {
     if (logWarnings)
@@ -218,7 +212,8 @@ int Animator::FindParam(std::string_view paramName, int id, AnimatorParameterTyp
     }
     const AnimatorParameterType actual = data->parameters[static_cast<std::size_t>(index)].type;
     // Bool reads and writes work on triggers too.
-    const bool compatible = actual == type || (type == AnimatorParameterType::Bool && actual == AnimatorParameterType::Trigger);
+    const bool compatible =
+        actual == type || (type == AnimatorParameterType::Bool && actual == AnimatorParameterType::Trigger);
     if (!compatible) {
         Warn(std::string("Animator.") + operation + ": parameter " + Named(paramName, id) + " of '" + GetName() +
              "' is a " + TypeName(actual) + ", not a " + TypeName(type));
@@ -497,8 +492,7 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
     Queue({}, stateHash, layer, p, "Play");
 }
 
-void Animator::CrossFade(std::string_view stateName, float normalizedDuration, int layer,
-                         float normalizedTimeOffset) {
+void Animator::CrossFade(std::string_view stateName, float normalizedDuration, int layer, float normalizedTimeOffset) {
     Pending p;
     p.normalizedTime = normalizedTimeOffset;
     p.fade = true;
@@ -507,8 +501,7 @@ void Animator::CrossFade(std::string_view stateName, float normalizedDuration, i
     Queue(stateName, StringToHash(stateName), layer, p, "CrossFade");
 }
 
-void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer,
-                                    float normalizedTimeOffset) {
+void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer, float normalizedTimeOffset) {
     Pending p;
     p.normalizedTime = normalizedTimeOffset;
     p.fade = true;
@@ -554,8 +547,8 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
 
 void Animator::ConsumeTriggers(const AnimatorTransition& t) {
     for (const AnimatorCondition& c : t.conditions)
-        if (c.parameter >= 0 && data->parameters[static_cast<std::size_t>(c.parameter)].type ==
-                                    AnimatorParameterType::Trigger)
+        if (c.parameter >= 0 &&
+            data->parameters[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
             params[static_cast<std::size_t>(c.parameter)].b = false;
 }
 
@@ -709,8 +702,9 @@ void Animator::Step(float dt) {
         if (!s.clip)
             continue;
         const float t = destShows ? L.nextTime : L.time;
-        L.sampler.Sample(*s.clip, gameObject(),
-                         AnimationClip::LocalTime(t, s.clip->length(), s.loop ? WrapMode::Loop : WrapMode::ClampForever));
+        L.sampler.Sample(
+            *s.clip, gameObject(),
+            AnimationClip::LocalTime(t, s.clip->length(), s.loop ? WrapMode::Loop : WrapMode::ClampForever));
         if (!self || data != keep)
             return;
     }
@@ -753,13 +747,9 @@ void Animator::Step(float dt) {
     }
 }
 
-Vector3 Animator::rootPosition() const {
-    return transform().position() + lastDeltaPosition;
-}
+Vector3 Animator::rootPosition() const { return transform().position() + lastDeltaPosition; }
 
-Quaternion Animator::rootRotation() const {
-    return lastDeltaRotation * transform().rotation();
-}
+Quaternion Animator::rootRotation() const { return lastDeltaRotation * transform().rotation(); }
 
 void Animator::ApplyBuiltinRootMotion() {
     Transform& tr = transform();
@@ -767,8 +757,7 @@ void Animator::ApplyBuiltinRootMotion() {
     tr.SetRotation(lastDeltaRotation * tr.rotation());
 }
 
-void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight,
-                               float clampWeight) {
+void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight) {
     look.weight = Mathf::Clamp01(weight);
     look.bodyWeight = Mathf::Clamp01(bodyWeight);
     look.headWeight = Mathf::Clamp01(headWeight);
@@ -776,13 +765,9 @@ void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight,
     look.clampWeight = Mathf::Clamp01(clampWeight);
 }
 
-void Animator::SetLookAtPosition(const Vector3& position) {
-    look.position = position;
-}
+void Animator::SetLookAtPosition(const Vector3& position) { look.position = position; }
 
-void Animator::Awake() {
-    EnsureController();
-}
+void Animator::Awake() { EnsureController(); }
 
 void Animator::OnEnable() {
     detail::EnsureAnimationPhase();
@@ -803,9 +788,7 @@ void Animator::OnDisable() {
     Unlist(this);
 }
 
-void Animator::OnDestroy() {
-    OnDisable();
-}
+void Animator::OnDestroy() { OnDisable(); }
 
 void Animator::UpdateAll() {
     AnimatorList& list = Animators();

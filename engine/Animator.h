@@ -16,7 +16,7 @@ namespace engine {
 struct AnimatorStateInfo {
     int fullPathHash = 0; // "<layer>.<state path>"
     int shortNameHash = 0;
-    int nameHash = 0;     // the state path within its layer
+    int nameHash = 0; // the state path within its layer
     int tagHash = 0;
     float normalizedTime = 0.0f; // whole part: completed loops
     float length = 0.0f;         // seconds
@@ -49,8 +49,7 @@ enum class AnimatorUpdateMode { Normal, UnscaledTime };
 
 inline constexpr EnumName<AnimatorUpdateMode> kAnimatorUpdateModeNames[] = {
     {AnimatorUpdateMode::Normal, "Normal"}, {AnimatorUpdateMode::UnscaledTime, "UnscaledTime"}};
-inline constexpr EnumTable<AnimatorUpdateMode> kAnimatorUpdateModeTable{"AnimatorUpdateMode",
-                                                                         kAnimatorUpdateModeNames};
+inline constexpr EnumTable<AnimatorUpdateMode> kAnimatorUpdateModeTable{"AnimatorUpdateMode", kAnimatorUpdateModeNames};
 constexpr const EnumTable<AnimatorUpdateMode>& EnumTableOf(AnimatorUpdateMode) { return kAnimatorUpdateModeTable; }
 
 /// The state-machine animator: a controller from the animation library with parameters and
@@ -194,8 +193,8 @@ private:
         int layer = 0;
         int state = 0;
         float normalizedTime = kKeepTime;
-        bool fade = false;          // CrossFade rather than Play
-        bool fixedDuration = true;  // `duration` in seconds, else a fraction of the state shown
+        bool fade = false;         // CrossFade rather than Play
+        bool fixedDuration = true; // `duration` in seconds, else a fraction of the state shown
         float duration = 0.0f;
     };
 

@@ -18,7 +18,7 @@ inline constexpr EnumName<AnimatorParameterType> kAnimatorParameterTypeNames[] =
     {AnimatorParameterType::Bool, "Bool"},
     {AnimatorParameterType::Trigger, "Trigger"}};
 inline constexpr EnumTable<AnimatorParameterType> kAnimatorParameterTypeTable{"AnimatorParameterType",
-                                                                               kAnimatorParameterTypeNames};
+                                                                              kAnimatorParameterTypeNames};
 constexpr const EnumTable<AnimatorParameterType>& EnumTableOf(AnimatorParameterType) {
     return kAnimatorParameterTypeTable;
 }
@@ -44,10 +44,10 @@ struct AnimatorTransition {
     int destination = -1; // state index in the layer
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1.0f;     // normalized time of the source state
-    float duration = 0.0f;     // seconds, or a fraction of the source state's length
+    float exitTime = 1.0f; // normalized time of the source state
+    float duration = 0.0f; // seconds, or a fraction of the source state's length
     bool hasFixedDuration = true;
-    float offset = 0.0f;       // normalized time the destination starts at
+    float offset = 0.0f;             // normalized time the destination starts at
     bool canTransitionToSelf = true; // any-state transitions only
 };
 
@@ -65,9 +65,9 @@ struct AnimatorStateData {
     int speedParameter = -1; // a float parameter that multiplies the speed; -1 for none
     bool loop = false;
     std::shared_ptr<const AnimationClip> clip; // sampled onto the object while the state shows; may be null
-    std::vector<AnimationEvent> events;       // the clip's and the state's own, in time order
-    Vector3 rootVelocity{0.0f, 0.0f, 0.0f};   // root motion, local units per second
-    float rootAngularSpeed = 0.0f;            // root motion, degrees per second about the up axis
+    std::vector<AnimationEvent> events;        // the clip's and the state's own, in time order
+    Vector3 rootVelocity{0.0f, 0.0f, 0.0f};    // root motion, local units per second
+    float rootAngularSpeed = 0.0f;             // root motion, degrees per second about the up axis
     std::vector<AnimatorTransition> transitions;
 };
 

@@ -51,13 +51,9 @@ void RecordingAudioBackend::OnStart(const AudioVoice& voice) {
     Add(voice, voice.oneShot ? AudioRecord::Kind::OneShot : AudioRecord::Kind::Play);
 }
 
-void RecordingAudioBackend::OnStop(const AudioVoice& voice) {
-    Add(voice, AudioRecord::Kind::Stop);
-}
+void RecordingAudioBackend::OnStop(const AudioVoice& voice) { Add(voice, AudioRecord::Kind::Stop); }
 
-void RecordingAudioBackend::OnChange(const AudioVoice& voice, AudioRecord::Kind kind) {
-    Add(voice, kind);
-}
+void RecordingAudioBackend::OnChange(const AudioVoice& voice, AudioRecord::Kind kind) { Add(voice, kind); }
 
 // ---- SDL device ----
 
@@ -120,13 +116,9 @@ SdlAudioBackend::~SdlAudioBackend() {
     }
 }
 
-const char* SdlAudioBackend::Name() const {
-    return mixer->device ? "sdl" : "recording";
-}
+const char* SdlAudioBackend::Name() const { return mixer->device ? "sdl" : "recording"; }
 
-bool SdlAudioBackend::HasDevice() const {
-    return mixer->device != 0;
-}
+bool SdlAudioBackend::HasDevice() const { return mixer->device != 0; }
 
 bool SdlAudioBackend::Open() {
     if (mixer->tried)
@@ -255,8 +247,8 @@ AudioVoice* Find(int id) {
 
 } // namespace
 
-int Audio::Start(std::shared_ptr<const AudioClip> clip, const std::string& source, float volume, float pitch,
-                 bool loop, bool oneShot, bool muted) {
+int Audio::Start(std::shared_ptr<const AudioClip> clip, const std::string& source, float volume, float pitch, bool loop,
+                 bool oneShot, bool muted) {
     if (!clip)
         return 0;
     Prune();
@@ -329,9 +321,7 @@ bool Audio::IsPlaying(int voice) {
     return v && !v->paused;
 }
 
-bool Audio::IsAlive(int voice) {
-    return Find(voice) != nullptr;
-}
+bool Audio::IsAlive(int voice) { return Find(voice) != nullptr; }
 
 float Audio::Position(int voice) {
     const AudioVoice* v = Find(voice);
@@ -352,18 +342,14 @@ std::vector<AudioVoice> Audio::Voices() {
     return out;
 }
 
-RecordingAudioBackend& Audio::Backend() {
-    return *S().backend;
-}
+RecordingAudioBackend& Audio::Backend() { return *S().backend; }
 
 void Audio::SetBackend(std::unique_ptr<RecordingAudioBackend> backend) {
     Reset();
     S().backend = backend ? std::move(backend) : std::make_unique<RecordingAudioBackend>();
 }
 
-void Audio::UseDevice() {
-    SetBackend(std::make_unique<SdlAudioBackend>());
-}
+void Audio::UseDevice() { SetBackend(std::make_unique<SdlAudioBackend>()); }
 
 void Audio::Reset() {
     S().voices.clear();

@@ -12,7 +12,7 @@ namespace engine {
 struct AudioVoice {
     int id = 0;
     std::shared_ptr<const AudioClip> clip;
-    std::string source; // the object that plays it
+    std::string source;  // the object that plays it
     float volume = 1.0f; // what is heard: 0 when muted
     float pitch = 1.0f;
     bool loop = false;

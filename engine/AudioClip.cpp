@@ -16,7 +16,7 @@ namespace engine {
 namespace {
 
 struct ClipCache {
-    std::filesystem::path folder; // empty: the default
+    std::filesystem::path folder;                                               // empty: the default
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips; // null: missing
     std::set<std::string, std::less<>> reported;
 };
@@ -50,9 +50,7 @@ void Report(std::string_view name, const std::string& why) {
 
 } // namespace
 
-float AudioClip::length() const {
-    return static_cast<float>(static_cast<double>(frames()) / kMixRate);
-}
+float AudioClip::length() const { return static_cast<float>(static_cast<double>(frames()) / kMixRate); }
 
 std::shared_ptr<const AudioClip> AudioClip::FromWav(std::string name, const std::vector<unsigned char>& bytes) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

@@ -28,9 +28,7 @@ AudioSource::~AudioSource() {
         Audio::Stop(s.voice);
 }
 
-std::string AudioSource::SourceName() const {
-    return GetName();
-}
+std::string AudioSource::SourceName() const { return GetName(); }
 
 void AudioSource::SetVolume(float value) {
     currentVolume = std::clamp(value, 0.0f, 1.0f);
@@ -125,7 +123,8 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> data, float volum
         return;
     Prune();
     const float scale = std::max(0.0f, volumeScale);
-    const int voice = Audio::Start(std::move(data), SourceName(), currentVolume * scale, currentPitch, false, true, muted);
+    const int voice =
+        Audio::Start(std::move(data), SourceName(), currentVolume * scale, currentPitch, false, true, muted);
     if (voice)
         shots.push_back({voice, scale});
 }
@@ -136,21 +135,15 @@ bool AudioSource::isPlaying() const {
     return std::any_of(shots.begin(), shots.end(), [](const Shot& s) { return Audio::IsPlaying(s.voice); });
 }
 
-float AudioSource::time() const {
-    return mainVoice ? Audio::Position(mainVoice) : 0.0f;
-}
+float AudioSource::time() const { return mainVoice ? Audio::Position(mainVoice) : 0.0f; }
 
 void AudioSource::OnEnable() {
     if (playOnAwake && !clip.empty())
         Play();
 }
 
-void AudioSource::OnDisable() {
-    Stop();
-}
+void AudioSource::OnDisable() { Stop(); }
 
-void AudioSource::OnDestroy() {
-    Stop();
-}
+void AudioSource::OnDestroy() { Stop(); }
 
 } // namespace engine

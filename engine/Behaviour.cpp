@@ -22,9 +22,7 @@ void Behaviour::SetEnabled(bool value) {
         Lifecycle::DisableBehaviour(*this);
 }
 
-bool Behaviour::isActiveAndEnabled() const {
-    return isEnabled && !IsDestroyed() && gameObject().IsLive();
-}
+bool Behaviour::isActiveAndEnabled() const { return isEnabled && !IsDestroyed() && gameObject().IsLive(); }
 
 RoutineHandle Behaviour::StartCoroutine(Routine routine, const char* file, int line) {
     if (IsDestroyed() || !gameObject().IsLive()) {
@@ -35,13 +33,9 @@ RoutineHandle Behaviour::StartCoroutine(Routine routine, const char* file, int l
     return RoutineScheduler::Start(*this, std::move(routine), file, line);
 }
 
-void Behaviour::StopCoroutine(RoutineHandle routineHandle) {
-    RoutineScheduler::Stop(routineHandle);
-}
+void Behaviour::StopCoroutine(RoutineHandle routineHandle) { RoutineScheduler::Stop(routineHandle); }
 
-void Behaviour::StopAllCoroutines() {
-    RoutineScheduler::StopAll(*this);
-}
+void Behaviour::StopAllCoroutines() { RoutineScheduler::StopAll(*this); }
 
 void Behaviour::Invoke(const std::string& methodName, float delay) {
     InvokeScheduler::Add(*this, methodName, delay, -1.0f);
@@ -51,13 +45,9 @@ void Behaviour::InvokeRepeating(const std::string& methodName, float delay, floa
     InvokeScheduler::Add(*this, methodName, delay, repeatRate);
 }
 
-void Behaviour::CancelInvoke(const std::string& methodName) {
-    InvokeScheduler::Cancel(*this, methodName);
-}
+void Behaviour::CancelInvoke(const std::string& methodName) { InvokeScheduler::Cancel(*this, methodName); }
 
-void Behaviour::CancelInvoke() {
-    InvokeScheduler::CancelAll(*this);
-}
+void Behaviour::CancelInvoke() { InvokeScheduler::CancelAll(*this); }
 
 bool Behaviour::IsInvoking(const std::string& methodName) const {
     return InvokeScheduler::IsPending(*this, methodName);

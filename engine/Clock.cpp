@@ -17,13 +17,9 @@ double SteadySeconds() {
 
 SystemClock::SystemClock() : start(SteadySeconds()) {}
 
-double SystemClock::RealSeconds() {
-    return SteadySeconds() - start;
-}
+double SystemClock::RealSeconds() { return SteadySeconds() - start; }
 
-double SystemClock::MonotonicSeconds() {
-    return SteadySeconds();
-}
+double SystemClock::MonotonicSeconds() { return SteadySeconds(); }
 
 std::int64_t SystemClock::UtcNowTicks() {
     using namespace std::chrono;

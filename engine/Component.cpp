@@ -16,13 +16,9 @@ GameObject& Component::gameObject() const {
     return *owner;
 }
 
-Transform& Component::transform() const {
-    return gameObject().transform();
-}
+Transform& Component::transform() const { return gameObject().transform(); }
 
-bool Component::CompareTag(std::string_view value) const {
-    return gameObject().CompareTag(value);
-}
+bool Component::CompareTag(std::string_view value) const { return gameObject().CompareTag(value); }
 
 void Component::SetName(std::string value) {
     if (owner)

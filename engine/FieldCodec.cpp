@@ -104,6 +104,18 @@ void WriteColor(nlohmann::ordered_json& out, const Color& c) {
     out["a"] = JsonMapper::FloatAsJsonNumber(c.a);
 }
 
+const TypeInfo& ReadComponentType(const JsonMapper& in) {
+    const std::string typeName = in.AsString();
+    const TypeInfo* type = TypeInfo::Find(typeName);
+    if (!type)
+        in.Fail(
+            (TypeInfo::IsAmbiguous(typeName) ? "more than one class is registered as " : "unknown component type ") +
+            QuoteForLog(typeName));
+    if (!type->IsA(Component::StaticType()))
+        in.Fail(QuoteForLog(typeName) + " is not a component type");
+    return *type;
+}
+
 bool ReadReference(const JsonMapper& in, bool allowComponent, PendingReference& reference) {
     if (in.IsNull())
         return false;
@@ -123,15 +135,7 @@ bool ReadReference(const JsonMapper& in, bool allowComponent, PendingReference& 
         } else if (key == "component") {
             if (!allowComponent)
                 value.Fail("a GameObject reference takes no \"component\"");
-            const std::string typeName = value.AsString();
-            const TypeInfo* type = TypeInfo::Find(typeName);
-            if (!type)
-                value.Fail((TypeInfo::IsAmbiguous(typeName) ? "more than one class is registered as "
-                                                            : "unknown component type ") +
-                           QuoteForLog(typeName));
-            if (!type->IsA(Component::StaticType()))
-                value.Fail(QuoteForLog(typeName) + " is not a component type");
-            reference.component = type;
+            reference.component = &ReadComponentType(value);
         } else {
             value.Fail("unknown key " + QuoteForLog(key) + " in a reference");
         }

@@ -93,6 +93,10 @@ private:
     FieldReadContext& context;
 };
 
+/// The registered component type a text value names. Throws JsonError when it names none,
+/// one that two classes share, or a type that is not a component.
+const TypeInfo& ReadComponentType(const JsonMapper& in);
+
 /// Reads the reference object ({"prefab"|"path"|"scene": ..., "component"?: ...}) into
 /// `reference` (everything but the destination and assign hooks); false for null.
 bool ReadReference(const JsonMapper& in, bool allowComponent, PendingReference& reference);

@@ -78,7 +78,8 @@ void GameObject::SetActive(bool value) {
 
 Component& GameObject::AddComponent(const TypeInfo& type) {
     if (!type.factory)
-        throw std::invalid_argument("Can't add component '" + type.GetName() + "' because it is abstract or not a component.");
+        throw std::invalid_argument("Can't add component '" + type.GetName() +
+                                    "' because it is abstract or not a component.");
     return AttachComponent(type.factory());
 }
 
@@ -132,12 +133,8 @@ GameObject* FindAnywhere(std::string_view name, bool includeInactive) {
 
 } // namespace
 
-GameObject* GameObject::Find(std::string_view name) {
-    return FindAnywhere(name, false);
-}
+GameObject* GameObject::Find(std::string_view name) { return FindAnywhere(name, false); }
 
-GameObject* GameObject::FindIncludingInactive(std::string_view name) {
-    return FindAnywhere(name, true);
-}
+GameObject* GameObject::FindIncludingInactive(std::string_view name) { return FindAnywhere(name, true); }
 
 } // namespace engine

@@ -107,8 +107,8 @@ private:
 
     bool isActiveSelf = true;
     bool destroyPending = false;
-    Scene* owningScene = nullptr; // set on roots; children ask their root
-    GameObject* parent = nullptr; // the parent owns this object
+    Scene* owningScene = nullptr;            // set on roots; children ask their root
+    GameObject* parent = nullptr;            // the parent owns this object
     Transform* transformComponent = nullptr; // components[0]
     std::vector<std::unique_ptr<Component>> components;
     std::vector<std::unique_ptr<GameObject>> children;

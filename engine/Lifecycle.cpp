@@ -105,9 +105,7 @@ void Lifecycle::QueueStart(Behaviour& b) {
     S().startQueue.push_back({b.GetHandle(), &b});
 }
 
-bool Lifecycle::IsStarted(const Behaviour& b) {
-    return b.started;
-}
+bool Lifecycle::IsStarted(const Behaviour& b) { return b.started; }
 
 namespace {
 

@@ -38,8 +38,6 @@ Vector3 QuaternionToEuler(const Quaternion& q) {
     return {Wrap360(e.x), Wrap360(e.y), Wrap360(e.z)};
 }
 
-Quaternion RotationZ(float degrees) {
-    return glm::angleAxis(degrees * Mathf::Deg2Rad, Vector3(0.0f, 0.0f, 1.0f));
-}
+Quaternion RotationZ(float degrees) { return glm::angleAxis(degrees * Mathf::Deg2Rad, Vector3(0.0f, 0.0f, 1.0f)); }
 
 } // namespace engine

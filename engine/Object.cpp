@@ -68,9 +68,7 @@ Object* ObjectDB::Find(ObjectHandle handle) {
     return s.generation == handle.generation ? s.object : nullptr;
 }
 
-std::size_t ObjectDB::LiveCount() {
-    return GetTable().live;
-}
+std::size_t ObjectDB::LiveCount() { return GetTable().live; }
 
 void ObjectDB::SetGenerationForTest(std::uint32_t index, std::uint32_t generation) {
     Table& t = GetTable();
@@ -84,9 +82,7 @@ Object::Object(std::string objectName) : name(std::move(objectName)), instanceId
     handle = ObjectDB::Add(this);
 }
 
-Object::~Object() {
-    ReleaseHandle();
-}
+Object::~Object() { ReleaseHandle(); }
 
 void Object::ReleaseHandle() {
     if (!handle.IsNull()) {
@@ -104,8 +100,6 @@ const TypeInfo& Object::StaticType() {
     return *info;
 }
 
-const TypeInfo& Object::GetType() const {
-    return StaticType();
-}
+const TypeInfo& Object::GetType() const { return StaticType(); }
 
 } // namespace engine

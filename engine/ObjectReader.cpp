@@ -56,17 +56,6 @@ bool SplitComponentKey(std::string_view key, std::string_view& typeName, std::si
     return true;
 }
 
-const TypeInfo& ComponentType(const JsonMapper& value, const std::string& typeName) {
-    const TypeInfo* type = TypeInfo::Find(typeName);
-    if (!type)
-        value.Fail(
-            (TypeInfo::IsAmbiguous(typeName) ? "more than one class is registered as " : "unknown component type ") +
-            QuoteForLog(typeName));
-    if (!type->IsA(Component::StaticType()))
-        value.Fail(QuoteForLog(typeName) + " is not a component type");
-    return *type;
-}
-
 } // namespace
 
 ObjectReader::ObjectReader(std::string fileName, PrefabLookup lookup, bool scene)
@@ -207,7 +196,7 @@ void ObjectReader::ReadComponent(GameObject& go, const JsonMapper& value) {
     if (!value.IsObject())
         value.Fail("expected a component {\"type\": ...}");
     const JsonMapper typeValue = value["type"];
-    const TypeInfo& type = ComponentType(typeValue, typeValue.AsString());
+    const TypeInfo& type = detail::ReadComponentType(typeValue);
     if (&type == &Transform::StaticType())
         typeValue.Fail("the Transform is given by \"transform\", not as a component");
     if (!type.factory)

@@ -37,13 +37,9 @@ Yield& Routine::Current() {
     return handle.promise().current;
 }
 
-bool Routine::IsDone() const {
-    return !handle || handle.done();
-}
+bool Routine::IsDone() const { return !handle || handle.done(); }
 
-bool RoutineHandle::IsRunning() const {
-    return RoutineScheduler::IsRunning(*this);
-}
+bool RoutineHandle::IsRunning() const { return RoutineScheduler::IsRunning(*this); }
 
 std::string Yield::Describe() const {
     char buf[64];
@@ -51,7 +47,8 @@ std::string Yield::Describe() const {
     case Kind::NextFrame:
         return "next frame";
     case Kind::Seconds:
-        std::snprintf(buf, sizeof buf, "WaitForSeconds %g", static_cast<double>(std::get<WaitForSeconds>(data).seconds));
+        std::snprintf(buf, sizeof buf, "WaitForSeconds %g",
+                      static_cast<double>(std::get<WaitForSeconds>(data).seconds));
         return buf;
     case Kind::SecondsRealtime:
         std::snprintf(buf, sizeof buf, "WaitForSecondsRealtime %g",

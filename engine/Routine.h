@@ -122,7 +122,19 @@ struct YieldValue {
 
 /// What a routine yields. Every constructor is explicit.
 struct Yield {
-    enum class Kind { NextFrame, Seconds, SecondsRealtime, EndOfFrame, Until, While, Custom, Nested, Handle, Async, Value };
+    enum class Kind {
+        NextFrame,
+        Seconds,
+        SecondsRealtime,
+        EndOfFrame,
+        Until,
+        While,
+        Custom,
+        Nested,
+        Handle,
+        Async,
+        Value
+    };
 
     explicit Yield() = default;
     explicit Yield(std::nullptr_t) {}

@@ -54,9 +54,7 @@ State& S() {
     return state;
 }
 
-std::uint64_t OwnerKey(ObjectHandle h) {
-    return (static_cast<std::uint64_t>(h.index) << 32) | h.generation;
-}
+std::uint64_t OwnerKey(ObjectHandle h) { return (static_cast<std::uint64_t>(h.index) << 32) | h.generation; }
 
 Entry* Find(RoutineHandle h) {
     State& s = S();
@@ -375,9 +373,7 @@ std::vector<RoutineScheduler::Info> RoutineScheduler::Describe() {
     return out;
 }
 
-std::size_t RoutineScheduler::RunningCount() {
-    return S().running;
-}
+std::size_t RoutineScheduler::RunningCount() { return S().running; }
 
 void RoutineScheduler::Clear() {
     State& s = S();
@@ -415,16 +411,16 @@ InvokeState& IS() {
 
 void InvokeScheduler::Add(Behaviour& owner, const std::string& method, float delay, float repeatRate) {
     InvokeState& s = IS();
-    s.calls.push_back(Call{owner.GetHandle(), method, Time::time() + (delay > 0.0f ? delay : 0.0f), repeatRate,
-                           s.nextSeq++});
+    s.calls.push_back(
+        Call{owner.GetHandle(), method, Time::time() + (delay > 0.0f ? delay : 0.0f), repeatRate, s.nextSeq++});
 }
 
 void InvokeScheduler::Cancel(const Behaviour& owner, const std::string& method) {
     auto& calls = IS().calls;
     const ObjectHandle h = owner.GetHandle();
-    calls.erase(std::remove_if(calls.begin(), calls.end(),
-                               [&](const Call& c) { return c.owner == h && c.method == method; }),
-                calls.end());
+    calls.erase(
+        std::remove_if(calls.begin(), calls.end(), [&](const Call& c) { return c.owner == h && c.method == method; }),
+        calls.end());
 }
 
 void InvokeScheduler::CancelAll(const Behaviour& owner) {
@@ -460,9 +456,8 @@ void InvokeScheduler::RunDue() {
             ++it;
         }
     }
-    std::stable_sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
-        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-    });
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Call& a, const Call& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     for (const Call& c : due) {
         Object* o = ObjectDB::Find(c.owner);
         if (!o)
@@ -476,8 +471,6 @@ void InvokeScheduler::RunDue() {
     }
 }
 
-void InvokeScheduler::Clear() {
-    IS().calls.clear();
-}
+void InvokeScheduler::Clear() { IS().calls.clear(); }
 
 } // namespace engine

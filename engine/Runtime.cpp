@@ -45,9 +45,7 @@ void RunHooks(FramePhase phase) {
 
 } // namespace
 
-bool& Runtime::quitRequested() {
-    return R().quit;
-}
+bool& Runtime::quitRequested() { return R().quit; }
 
 void Runtime::Step() {
     Time::BeginFrame();
@@ -114,9 +112,7 @@ void Runtime::RaiseApplicationQuit() {
         [](Behaviour& b) { Lifecycle::Guard(b, "OnApplicationQuit", [&b] { b.OnApplicationQuit(); }); });
 }
 
-FramePhase Runtime::CurrentPhase() {
-    return R().phase;
-}
+FramePhase Runtime::CurrentPhase() { return R().phase; }
 
 const char* Runtime::PhaseName(FramePhase phase) {
     switch (phase) {
@@ -157,9 +153,7 @@ void Runtime::Shutdown() {
     Lifecycle::FreeGraveyard();
 }
 
-void Destroy(Object& obj, float delay) {
-    Lifecycle::MarkForDestroy(obj, delay);
-}
+void Destroy(Object& obj, float delay) { Lifecycle::MarkForDestroy(obj, delay); }
 
 void DestroyImmediate(Object& obj) {
     if (obj.IsDestroyed())

@@ -9,14 +9,14 @@ class Object;
 
 /// The steps of one frame, in order.
 enum class FramePhase {
-    PlatformEvents,   // platform events, input snapshot, due service answers
-    ScenePoint,       // pending scene loads and activations
-    Starts,           // pending Starts, drained
-    FixedUpdate,      // as many fixed steps as are due
-    UIEvents,         // pointer events to the event system
+    PlatformEvents, // platform events, input snapshot, due service answers
+    ScenePoint,     // pending scene loads and activations
+    Starts,         // pending Starts, drained
+    FixedUpdate,    // as many fixed steps as are due
+    UIEvents,       // pointer events to the event system
     Update,
-    Routines,         // routines waiting for a frame, time or a predicate; delayed calls
-    Animation,        // clips, animators, skeletons, their events
+    Routines,  // routines waiting for a frame, time or a predicate; delayed calls
+    Animation, // clips, animators, skeletons, their events
     LateUpdate,
     Destruction,      // first destruction point
     Render,           // layout pass and render

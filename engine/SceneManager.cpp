@@ -30,9 +30,7 @@ SceneState& S() {
     return state;
 }
 
-bool Known(const std::string& name) {
-    return SceneManager::BuildIndexOf(name) >= 0;
-}
+bool Known(const std::string& name) { return SceneManager::BuildIndexOf(name) >= 0; }
 
 std::string NameOf(int buildIndex) {
     const auto& list = S().buildList;
@@ -83,13 +81,9 @@ void SceneManager::SetFallbackBuilder(std::function<bool(const std::string&, Sce
     S().fallback = std::move(builder);
 }
 
-void SceneManager::SetBuildList(std::vector<std::string> names) {
-    S().buildList = std::move(names);
-}
+void SceneManager::SetBuildList(std::vector<std::string> names) { S().buildList = std::move(names); }
 
-const std::vector<std::string>& SceneManager::BuildList() {
-    return S().buildList;
-}
+const std::vector<std::string>& SceneManager::BuildList() { return S().buildList; }
 
 int SceneManager::BuildIndexOf(const std::string& name) {
     const auto& list = S().buildList;
@@ -140,21 +134,13 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex)
     return LoadSceneAsync(name);
 }
 
-Scene& SceneManager::GetActiveScene() {
-    return *S().active;
-}
+Scene& SceneManager::GetActiveScene() { return *S().active; }
 
-Scene& SceneManager::PersistentScene() {
-    return *S().persistent;
-}
+Scene& SceneManager::PersistentScene() { return *S().persistent; }
 
-std::vector<Scene*> SceneManager::LoadedScenes() {
-    return {S().active.get(), S().persistent.get()};
-}
+std::vector<Scene*> SceneManager::LoadedScenes() { return {S().active.get(), S().persistent.get()}; }
 
-Event<Scene&, LoadSceneMode>& SceneManager::sceneLoaded() {
-    return S().sceneLoaded;
-}
+Event<Scene&, LoadSceneMode>& SceneManager::sceneLoaded() { return S().sceneLoaded; }
 
 void SceneManager::ProcessSceneLoads() {
     SceneState& s = S();

@@ -72,8 +72,7 @@ TrackEntryPtr SkeletonAnimationState::NewEntry(int track, std::string_view name,
 }
 
 void SkeletonAnimationState::Raise(Event<TrackEntry&> TrackEntry::*entryEvent,
-                                   Event<TrackEntry&> SkeletonAnimationState::*stateEvent,
-                                   const TrackEntryPtr& entry) {
+                                   Event<TrackEntry&> SkeletonAnimationState::*stateEvent, const TrackEntryPtr& entry) {
     const TrackEntryPtr keep = entry; // a listener may replace the entry on its track
     ((*keep).*entryEvent).Raise(*keep);
     (this->*stateEvent).Raise(*keep);

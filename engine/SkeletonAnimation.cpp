@@ -46,9 +46,7 @@ void Unlist(SkeletonAnimation* s) {
 
 SkeletonAnimation::SkeletonAnimation() = default;
 
-SkeletonAnimation::~SkeletonAnimation() {
-    Unlist(this);
-}
+SkeletonAnimation::~SkeletonAnimation() { Unlist(this); }
 
 void SkeletonAnimation::EnsureInitialized() {
     if (!statePtr)
@@ -100,9 +98,7 @@ void SkeletonAnimation::SetAnimationName(const std::string& newName) {
         state().SetAnimation(0, newName, loop);
 }
 
-void SkeletonAnimation::Awake() {
-    EnsureInitialized();
-}
+void SkeletonAnimation::Awake() { EnsureInitialized(); }
 
 void SkeletonAnimation::OnEnable() {
     detail::EnsureAnimationPhase();
@@ -119,9 +115,7 @@ void SkeletonAnimation::OnDisable() {
     Unlist(this);
 }
 
-void SkeletonAnimation::OnDestroy() {
-    OnDisable();
-}
+void SkeletonAnimation::OnDestroy() { OnDisable(); }
 
 void SkeletonAnimation::UpdateAll() {
     SkeletonList& list = Skeletons();

@@ -25,7 +25,7 @@ public:
     std::string animationName;     // played on track 0 from the start ("" for none)
     bool loop = false;             // whether that animation loops
     float timeScale = 1.0f;
-    bool unscaledTime = false;     // advance in unscaled time
+    bool unscaledTime = false; // advance in unscaled time
 
     /// The tracks and the skeleton; made from the data at the first use (or in Awake). A
     /// skeleton the library lacks logs once and gives empty data.

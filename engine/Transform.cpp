@@ -42,13 +42,9 @@ void Transform::SetLocalScale(const Vector3& v) {
     MarkChanged();
 }
 
-Vector3 Transform::localEulerAngles() const {
-    return QuaternionToEuler(localRot);
-}
+Vector3 Transform::localEulerAngles() const { return QuaternionToEuler(localRot); }
 
-void Transform::SetLocalEulerAngles(const Vector3& degrees) {
-    SetLocalRotation(EulerToQuaternion(degrees));
-}
+void Transform::SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(EulerToQuaternion(degrees)); }
 
 Transform* Transform::parent() const {
     GameObject* p = gameObject().Parent();
@@ -76,9 +72,7 @@ Vector3 Transform::TransformVector(const Vector3& local) const {
     return v;
 }
 
-Vector3 Transform::TransformDirection(const Vector3& local) const {
-    return rotation() * local;
-}
+Vector3 Transform::TransformDirection(const Vector3& local) const { return rotation() * local; }
 
 glm::mat4 Transform::LocalMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPos);
@@ -103,9 +97,7 @@ Vector3 Transform::InverseTransformVector(const Vector3& world) const {
     return Vector3(v);
 }
 
-Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
-    return glm::inverse(rotation()) * world;
-}
+Vector3 Transform::InverseTransformDirection(const Vector3& world) const { return glm::inverse(rotation()) * world; }
 
 Vector3 Transform::position() const {
     const Transform* p = parent();
@@ -129,13 +121,9 @@ void Transform::SetRotation(const Quaternion& q) {
     SetLocalRotation(p ? glm::inverse(p->rotation()) * q : q);
 }
 
-Vector3 Transform::eulerAngles() const {
-    return QuaternionToEuler(rotation());
-}
+Vector3 Transform::eulerAngles() const { return QuaternionToEuler(rotation()); }
 
-void Transform::SetEulerAngles(const Vector3& degrees) {
-    SetRotation(EulerToQuaternion(degrees));
-}
+void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(EulerToQuaternion(degrees)); }
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScl;
@@ -167,9 +155,7 @@ void Transform::ResetLocal() {
     MarkChanged();
 }
 
-int Transform::childCount() const {
-    return static_cast<int>(gameObject().ChildCount());
-}
+int Transform::childCount() const { return static_cast<int>(gameObject().ChildCount()); }
 
 Transform& Transform::GetChild(int index) const {
     GameObject& go = gameObject();

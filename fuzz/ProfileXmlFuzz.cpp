@@ -3,11 +3,11 @@
 // No text may crash, hang or leak; a refused text names a place inside it; and whatever is read
 // writes back to XML that reads again into the same profile, written the same way.
 
-#include "profile/Profile/CurrentUser.h"
-
 #include "engine/DataFolder.h"
 #include "engine/Log.h"
 #include "engine/Xml.h"
+
+#include "profile/Profile/CurrentUser.h"
 
 #include <stdlib.h>
 

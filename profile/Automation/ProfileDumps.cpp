@@ -1,11 +1,11 @@
 #include "profile/Automation/ProfileDumps.h"
 
+#include "engine/FileSystem.h"
+
 #include "profile/Profile/CurrentUser.h"
 #include "profile/Profile/LifeSystemTask.h"
 #include "profile/Profile/UserUtils.h"
 #include "profile/UserData/UserDataHandler.h"
-
-#include "engine/FileSystem.h"
 
 #include <nlohmann/json.hpp>
 
@@ -92,7 +92,8 @@ Json ProfileDumps::DumpUserData() {
     out["exists"] = text.has_value();
     std::string problem;
     const std::optional<UserDataHandler::UserData> parsed =
-        text ? UserDataHandler::Parse(*text, problem) : std::optional<UserDataHandler::UserData>(UserDataHandler::UserData{});
+        text ? UserDataHandler::Parse(*text, problem)
+             : std::optional<UserDataHandler::UserData>(UserDataHandler::UserData{});
     out["BackingCollection"] = parsed ? Collection(parsed->BackingCollection) : Json::object();
     if (!parsed)
         out["problem"] = problem;

@@ -60,7 +60,9 @@ public:
     typename std::vector<Entry>::const_iterator end() const { return entries.end(); }
 
     /// Same entries in the same order.
-    friend bool operator==(const InsertionOrderedMap& a, const InsertionOrderedMap& b) { return a.entries == b.entries; }
+    friend bool operator==(const InsertionOrderedMap& a, const InsertionOrderedMap& b) {
+        return a.entries == b.entries;
+    }
 
 private:
     std::vector<Entry> entries;

@@ -1,10 +1,10 @@
 #include "profile/Leaderboard/FriendUser.h"
 
-#include "core/Assistants/GameCore/JSONUtility.h"
-
 #include "engine/Log.h"
 #include "engine/NumberText.h"
 #include "engine/PathPart.h"
+
+#include "core/Assistants/GameCore/JSONUtility.h"
 
 #include <climits>
 #include <stdexcept>

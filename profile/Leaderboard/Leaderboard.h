@@ -16,5 +16,6 @@ public:
     void OnEnable() override;
 
 private:
-    static engine::Routine Settle();
+    // Member, not static: clang 14 cannot compile a free coroutine under -fsanitize=function.
+    engine::Routine Settle();
 };

@@ -1,11 +1,11 @@
 #include "profile/Leaderboard/LeaderboardItem.h"
 
-#include "profile/Profile/User.h"
-
 #include "engine/FieldCodec.h"
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/Text.h"
+
+#include "profile/Profile/User.h"
 
 #include <string>
 #include <utility>
@@ -31,9 +31,7 @@ int SelectedLevel() {
 
 } // namespace
 
-void LeaderboardItem::SetSelectedLevelSource(std::function<int()> source) {
-    SelectedLevelSource() = std::move(source);
-}
+void LeaderboardItem::SetSelectedLevelSource(std::function<int()> source) { SelectedLevelSource() = std::move(source); }
 
 void LeaderboardItem::Set(const User& user, int place) {
     const bool crowned = place >= 0 && static_cast<std::size_t>(place) < crowns.size();

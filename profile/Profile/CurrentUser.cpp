@@ -1,16 +1,15 @@
 #include "profile/Profile/CurrentUser.h"
 
+#include "engine/Device.h"
+#include "engine/NumberText.h"
+#include "engine/Xml.h"
+
 #include "profile/Common/TextRepair.h"
 #include "profile/Profile/LifeSystemTask.h"
 #include "profile/Profile/ProfileAssistant.h"
 #include "profile/Profile/UserUtils.h"
 #include "profile/Timing/TrueTime.h"
-
 #include "services/Features/Analytics/NimboAnalytics.h"
-
-#include "engine/Device.h"
-#include "engine/NumberText.h"
-#include "engine/Xml.h"
 
 #include <pugixml.hpp>
 

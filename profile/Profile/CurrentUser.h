@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/Ticks.h"
+
 #include "profile/Common/InsertionOrderedMap.h"
 #include "profile/Profile/ItemID.h"
 #include "profile/Profile/User.h"
-
-#include "engine/Ticks.h"
 
 #include <functional>
 #include <memory>
@@ -55,11 +55,11 @@ public:
     static void SetMain(std::shared_ptr<CurrentUser> user);
 
     std::string userID;
-    std::string hardwareID;                          // the device's id when the profile was made
+    std::string hardwareID; // the device's id when the profile was made
     InsertionOrderedMap<ItemID, int, ItemIDHash> inventory;
-    std::shared_ptr<LifeSystemTask> lifeSystem;      // owned by this profile; never null
-    int sessionCount = 0;                            // ended plays; rebuilt on reading, not stored
-    std::optional<engine::DateTime> lastSave;        // read and written, never set by the game
+    std::shared_ptr<LifeSystemTask> lifeSystem; // owned by this profile; never null
+    int sessionCount = 0;                       // ended plays; rebuilt on reading, not stored
+    std::optional<engine::DateTime> lastSave;   // read and written, never set by the game
 
     /// Registers the lives task with the clock.
     void Initialize();

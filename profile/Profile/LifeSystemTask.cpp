@@ -1,14 +1,12 @@
 #include "profile/Profile/LifeSystemTask.h"
 
-#include "profile/Timing/TrueTime.h"
-
-#include "services/Features/Notifications/Notifications.h"
+#include "engine/NumberText.h"
 
 #include "core/Assistants/ItemCountersHook.h"
 #include "core/Assistants/LocalizationAssistant.h"
 #include "core/Assistants/Project.h"
-
-#include "engine/NumberText.h"
+#include "profile/Timing/TrueTime.h"
+#include "services/Features/Notifications/Notifications.h"
 
 #include <pugixml.hpp>
 
@@ -127,9 +125,8 @@ void CurrentUser::LifeSystemTask::Update() {
             const std::int64_t late = (now - *nextLifeTime).Ticks();
             added = cooldown > 0 ? std::min(missing, (late - 1) / cooldown + 1) : missing;
             const std::int64_t step = added * std::max<std::int64_t>(cooldown, 0);
-            nextLifeTime = step > engine::kMaxDateTimeTicks - nextLifeTime->Ticks()
-                               ? engine::DateTime::MaxValue()
-                               : nextLifeTime->AddTicks(step);
+            nextLifeTime = step > engine::kMaxDateTimeTicks - nextLifeTime->Ticks() ? engine::DateTime::MaxValue()
+                                                                                    : nextLifeTime->AddTicks(step);
         }
         owner->Item(lifeID, static_cast<int>(life + added));
         if (life + added >= slot)

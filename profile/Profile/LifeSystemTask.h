@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/Ticks.h"
+
 #include "profile/Profile/CurrentUser.h"
 #include "profile/Timing/ScheduledTask.h"
-
-#include "engine/Ticks.h"
 
 #include <memory>
 #include <optional>
@@ -22,9 +22,9 @@ public:
 
     explicit LifeSystemTask(std::weak_ptr<CurrentUser> owner);
 
-    std::weak_ptr<CurrentUser> user;               // the owning profile
-    engine::TimeSpan cooldownTime;                 // time to refill one life; set when the task starts
-    std::optional<engine::DateTime> nextLifeTime;  // when the next life comes back (UTC)
+    std::weak_ptr<CurrentUser> user;              // the owning profile
+    engine::TimeSpan cooldownTime;                // time to refill one life; set when the task starts
+    std::optional<engine::DateTime> nextLifeTime; // when the next life comes back (UTC)
     std::optional<engine::DateTime> unlimitedLivesEnd;
 
     /// Attributes "time" and "unlimited" of the profile's `life` element, each only when set,

@@ -1,15 +1,5 @@
 #include "profile/Profile/ProfileAssistant.h"
 
-#include "profile/Profile/CurrentUser.h"
-#include "profile/Profile/LifeSystemTask.h"
-#include "profile/Profile/UserUtils.h"
-
-#include "services/Features/Notifications/Notifications.h"
-
-#include "core/Assistants/ItemCountersHook.h"
-#include "core/Assistants/LocalizationAssistant.h"
-#include "core/DebugPanel/DebugPanel.h"
-
 #include "engine/FieldCodec.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
@@ -17,6 +7,15 @@
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
+
+#include "core/Assistants/ItemCountersHook.h"
+#include "core/Assistants/LocalizationAssistant.h"
+#include "core/DebugPanel/DebugPanel.h"
+#include "core/UI/UIAssistant.h"
+#include "profile/Profile/CurrentUser.h"
+#include "profile/Profile/LifeSystemTask.h"
+#include "profile/Profile/UserUtils.h"
+#include "services/Features/Notifications/Notifications.h"
 
 #include <utility>
 
@@ -61,9 +60,9 @@ CurrentUser::LifeSystemTask* Lives() {
 } // namespace
 
 std::vector<std::string> ProfileAssistant::RequriedLocalizationKeys() const {
-    return {"notifications/lives-title", "notifications/lives-message", "notifications/i-miss-you-title",
-            "notifications/i-miss-you-message1", "notifications/i-miss-you-message2",
-            "notifications/i-miss-you-message3"};
+    return {"notifications/lives-title",         "notifications/lives-message",
+            "notifications/i-miss-you-title",    "notifications/i-miss-you-message1",
+            "notifications/i-miss-you-message2", "notifications/i-miss-you-message3"};
 }
 
 void ProfileAssistant::SetLevelCountSource(std::function<int()> source) { LevelCountSource() = std::move(source); }
@@ -126,6 +125,7 @@ void ProfileAssistant::Awake() {
     CurrentUser::SetMain(UserUtils::ReadProfileFromDevice());
 
     const engine::Ref<engine::Object> self(this);
+    UIAssistant::onShowPage.Add(self, [this](const UIAssistant::Page&) { SaveOnPageShown(); });
     DebugPanel::AddDevelopmentDelegate("Clear Data", self, [this] { ClearData(); });
     DebugPanel::AddDevelopmentDelegate("Unlock all levels", self, [this] { UnlockAllLevels(); });
     DebugPanel::AddDevelopmentDelegate("Add Lifes", self, [] {
@@ -157,8 +157,9 @@ void ProfileAssistant::Start() {
     const engine::DateTime now(engine::Time::LocalNowTicks(), engine::DateTimeKind::Local);
     for (const Reminder& reminder : reminders) {
         const std::string number = std::to_string(reminder.number);
-        Notifications::ScheduleNotification("IMissYou" + number, now + reminder.after,
-                                            LocalizationAssistant::GetPhrase("notifications/i-miss-you-title"),
-                                            LocalizationAssistant::GetPhrase("notifications/i-miss-you-message" + number));
+        Notifications::ScheduleNotification(
+            "IMissYou" + number, now + reminder.after,
+            LocalizationAssistant::GetPhrase("notifications/i-miss-you-title"),
+            LocalizationAssistant::GetPhrase("notifications/i-miss-you-message" + number));
     }
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "profile/Profile/ItemID.h"
+#include "engine/FieldInfo.h"
+#include "engine/TypeInfo.h"
 
 #include "core/Assistants/GameCore/SingletonAssistant.h"
 #include "core/Assistants/ILocalized.h"
-
-#include "engine/FieldInfo.h"
-#include "engine/TypeInfo.h"
+#include "profile/Profile/ItemID.h"
 
 #include <functional>
 #include <string>

@@ -1,11 +1,11 @@
 #include "profile/Profile/UserUtils.h"
 
-#include "profile/Profile/CurrentUser.h"
-
 #include "engine/Log.h"
 #include "engine/NumberText.h"
 #include "engine/Prefs.h"
 #include "engine/Xml.h"
+
+#include "profile/Profile/CurrentUser.h"
 
 #include <climits>
 #include <optional>

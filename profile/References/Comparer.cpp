@@ -1,9 +1,9 @@
 #include "profile/References/Comparer.h"
 
+#include "engine/FieldCodec.h"
+
 #include "profile/Profile/CurrentUser.h"
 #include "profile/References/Reference.h"
-
-#include "engine/FieldCodec.h"
 
 #include <memory>
 

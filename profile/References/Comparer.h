@@ -1,10 +1,10 @@
 #pragma once
 
-#include "profile/Profile/ItemID.h"
-
 #include "engine/EnumTable.h"
 #include "engine/FieldInfo.h"
 #include "engine/TypeInfo.h"
+
+#include "profile/Profile/ItemID.h"
 
 #include <string>
 
@@ -21,9 +21,9 @@ public:
         friend constexpr const engine::EnumTable<Source>& EnumTableOf(Source);
 
         Source source = Source::Number;
-        int value = 1;                      // with `Number`
+        int value = 1;                       // with `Number`
         ItemID compareItemID = ItemID::coin; // with `Item`
-        std::string reference;              // with `Reference`: its name
+        std::string reference;               // with `Reference`: its name
 
         /// `Number`: `value`; `Item`: the loaded profile's count of `compareItemID` (added with its
         /// starting count when missing; 0 without a profile); `Reference`: `Reference::Get`;

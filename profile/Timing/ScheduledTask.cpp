@@ -1,8 +1,8 @@
 #include "profile/Timing/ScheduledTask.h"
 
-#include "profile/Timing/TrueTime.h"
-
 #include "engine/Log.h"
+
+#include "profile/Timing/TrueTime.h"
 
 #include <cmath>
 #include <exception>

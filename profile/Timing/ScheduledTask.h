@@ -26,8 +26,8 @@ public:
     ScheduledTask(const ScheduledTask&) = delete;
     ScheduledTask& operator=(const ScheduledTask&) = delete;
 
-    std::string uniqueID;              // a task scheduled again replaces the one with the same id
-    std::optional<NextCall> nextCall;  // none: the task unschedules itself at its next update
+    std::string uniqueID;             // a task scheduled again replaces the one with the same id
+    std::optional<NextCall> nextCall; // none: the task unschedules itself at its next update
 
     /// The first call, when the clock starts the task. None in the base.
     virtual std::optional<NextCall> OnStart(engine::DateTime time);

@@ -1,38 +1,34 @@
 #include "profile/Timing/TrueTime.h"
 
-#include "profile/Timing/ScheduledTask.h"
-
-#include "services/Features/Notifications/Notifications.h"
-
-#include "core/DebugPanel/DebugPanel.h"
-
 #include "engine/FieldCodec.h"
 #include "engine/Log.h"
 #include "engine/NetworkTime.h"
 #include "engine/Time.h"
+
+#include "core/DebugPanel/DebugPanel.h"
+#include "profile/Timing/ScheduledTask.h"
+#include "services/Features/Notifications/Notifications.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
 
-ENGINE_REGISTER(TrueTime) {
-    type.Field("ntpServers", &TrueTime::ntpServers);
-}
+ENGINE_REGISTER(TrueTime) { type.Field("ntpServers", &TrueTime::ntpServers); }
 
 namespace {
 
 struct ClockState {
-    std::optional<engine::DateTime> now;                       // trusted UTC time; none while unknown
-    engine::TimeSpan timeZone;                                 // local minus UTC, recorded at start
-    std::vector<std::shared_ptr<ScheduledTask>> tasks;         // in the order scheduled
+    std::optional<engine::DateTime> now;                        // trusted UTC time; none while unknown
+    engine::TimeSpan timeZone;                                  // local minus UTC, recorded at start
+    std::vector<std::shared_ptr<ScheduledTask>> tasks;          // in the order scheduled
     std::vector<std::weak_ptr<ScheduledTask>> unscheduledTasks; // dropped at the next tick
     struct Waiting {
         std::string taskID; // empty for a plain callback
         std::function<void()> callback;
     };
-    std::vector<Waiting> onGetTime; // run once the time is known
-    std::shared_ptr<engine::UdpTransport> transport;           // of the network query; null: the machine's
+    std::vector<Waiting> onGetTime;                  // run once the time is known
+    std::shared_ptr<engine::UdpTransport> transport; // of the network query; null: the machine's
 };
 
 ClockState& State() {
@@ -77,9 +73,10 @@ void TrueTime::Schedule(std::shared_ptr<ScheduledTask> task) {
         s.onGetTime.push_back({task->uniqueID, [task] { Schedule(task); }});
         return;
     }
-    s.tasks.erase(std::remove_if(s.tasks.begin(), s.tasks.end(),
-                                 [&](const std::shared_ptr<ScheduledTask>& t) { return t->uniqueID == task->uniqueID; }),
-                  s.tasks.end());
+    s.tasks.erase(
+        std::remove_if(s.tasks.begin(), s.tasks.end(),
+                       [&](const std::shared_ptr<ScheduledTask>& t) { return t->uniqueID == task->uniqueID; }),
+        s.tasks.end());
     s.tasks.push_back(task);
     task->Initialize(*s.now);
 }
@@ -138,7 +135,9 @@ void TrueTime::Update() {
         Tick(engine::Time::unscaledDeltaTime());
 }
 
-void TrueTime::SetTransport(std::shared_ptr<engine::UdpTransport> transport) { State().transport = std::move(transport); }
+void TrueTime::SetTransport(std::shared_ptr<engine::UdpTransport> transport) {
+    State().transport = std::move(transport);
+}
 
 std::optional<engine::DateTime> TrueTime::GetNetworkTime(const std::string& server) {
     ClockState& s = State();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Assistants/GameCore/SingletonAssistant.h"
-
 #include "engine/Routine.h"
 #include "engine/Ticks.h"
+
+#include "core/Assistants/GameCore/SingletonAssistant.h"
 
 #include <cstddef>
 #include <functional>
@@ -85,7 +85,8 @@ public:
     void Update() override;
 
 private:
-    static engine::Routine ClockRoutine();
+    // Member, not static: clang 14 cannot compile a free coroutine under -fsanitize=function.
+    engine::Routine ClockRoutine();
     /// Advances the time by `seconds`, drops unscheduled tasks and updates every task.
     static void Tick(double seconds);
 };

@@ -1,13 +1,13 @@
 #include "profile/UserData/UserDataHandler.h"
 
-#include "profile/Common/TextRepair.h"
-
 #include "engine/DataFolder.h"
 #include "engine/FileSystem.h"
 #include "engine/JsonMapper.h"
 #include "engine/Log.h"
 #include "engine/NumberText.h"
 #include "engine/PathPart.h"
+
+#include "profile/Common/TextRepair.h"
 
 #include <nlohmann/json.hpp>
 
@@ -181,9 +181,7 @@ UserDataHandler::UserData& UserDataHandler::ValidateData() {
     return *Store();
 }
 
-void UserDataHandler::Save() {
-    Write(ValidateData());
-}
+void UserDataHandler::Save() { Write(ValidateData()); }
 
 void UserDataHandler::SetInt(std::string_view key, int value) {
     ValidateData().BackingCollection.Set(Key(key), static_cast<std::int64_t>(value));

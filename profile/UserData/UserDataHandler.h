@@ -65,7 +65,7 @@ public:
     /// `defaultValue` and saved.
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
 
-    static bool HasKey(std::string_view key); // no save
+    static bool HasKey(std::string_view key);    // no save
     static void DeleteKey(std::string_view key); // saves, also when the key was absent
     static void DeleteAll();
 

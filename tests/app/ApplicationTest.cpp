@@ -59,8 +59,6 @@ TEST_F(ApplicationTest, RefusesRunsItCannotCarryOut) {
         const char* message;
     };
     const Case cases[] = {
-        {"windowed", [](AppOptions& o) { o.headless = false; },
-         "bistro: the window is not built yet; run with --headless"},
         {"headless with no end", [](AppOptions& o) { o.frames.reset(); },
          "a headless run needs --frames N or --script FILE"},
         {"missing script",

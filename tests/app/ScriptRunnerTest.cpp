@@ -51,7 +51,7 @@ TEST_F(ScriptRunnerTest, FailuresNameTheLineAndExitWithTwo) {
         {"expect nothing.x == 1\n", "expect: unknown dump 'nothing'"},
         {"expect scene.name == Other\n",
          "test.script:1: expect failed: scene.name is \"Alpha\", expected == \"Other\""},
-        {"screenshot shot.png\n", "screenshot: rendering is not built yet"},
+        {"screenshot /nonexistent-folder/shot.png\n", "screenshot: cannot write '/nonexistent-folder/shot.png'"},
         {"quit now\n", "quit: expected 'quit', got 1 argument"},
         {"wait-until scene=Nowhere\n", "'Nowhere' is not a valid scene, so it can never be reached"},
         {"wait-until mood=happy\n", "wait-until: unknown subject 'mood' (known: scene)"},

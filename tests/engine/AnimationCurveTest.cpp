@@ -19,10 +19,8 @@ TEST(AnimationCurveTest, EvaluatesHermiteSegmentsWithTheirTangents) {
         float expected;
     };
     const Case cases[] = {
-        {"flat, a quarter", 0.0f, 0.0f, 0.5f, 0.15625f},
-        {"flat, half way", 0.0f, 0.0f, 1.0f, 0.5f},
-        {"slopes make a line", 0.5f, 0.5f, 0.5f, 0.25f},
-        {"steep start overshoots", 4.0f, 0.0f, 1.0f, 1.5f},
+        {"flat, a quarter", 0.0f, 0.0f, 0.5f, 0.15625f}, {"flat, half way", 0.0f, 0.0f, 1.0f, 0.5f},
+        {"slopes make a line", 0.5f, 0.5f, 0.5f, 0.25f}, {"steep start overshoots", 4.0f, 0.0f, 1.0f, 1.5f},
         {"at the last key", 4.0f, 0.0f, 2.0f, 1.0f},
     };
     for (const Case& c : cases) {

@@ -1,12 +1,13 @@
-#include "EngineFixture.h"
+#include "engine/AnimationLibrary.h"
 
 #include "engine/AnimationClip.h"
-#include "engine/AnimationLibrary.h"
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
 #include "engine/GameObject.h"
 #include "engine/Skeleton.h"
 #include "engine/Transform.h"
+
+#include "EngineFixture.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -38,7 +39,9 @@ TEST_F(AnimationLibraryTest, ReadsClipsControllersAndSkeletons) {
         }
       },
       "skeletons": {"Bird": {"animations": {"Fly": 0.8, "Sit": 0}, "skins": ["Blue"]}}
-    })", "a.json"), 0);
+    })",
+                                         "a.json"),
+              0);
     // A controller may name a clip loaded before it, or after it.
     ASSERT_EQ(AnimationLibrary::LoadText(R"({
       "controllers": {"Door": {
@@ -49,7 +52,9 @@ TEST_F(AnimationLibraryTest, ReadsClipsControllersAndSkeletons) {
         }, "anyState": [{"to": "Shut", "when": [{"parameter": "Kick", "mode": "if"}], "canTransitionToSelf": false}]}]
       }},
       "clips": {"Swing": {"length": 0.75, "events": [{"time": 0.5, "function": "Creak"}]}}
-    })", "b.json"), 0);
+    })",
+                                         "b.json"),
+              0);
     EXPECT_EQ(log.Count(LogType::Error), 0);
 
     const auto grow = AnimationLibrary::FindClip("Grow");
@@ -129,8 +134,8 @@ TEST_F(AnimationLibraryTest, ABadEntryIsReportedWithItsPlaceAndSkipped) {
     }
     // The good entries of a file load beside a bad one.
     log.Clear();
-    EXPECT_EQ(AnimationLibrary::LoadText(R"({"clips": {"Bad": {"speed": "fast"}, "Good": {"length": 1}}})", "mixed.json"),
-              1);
+    EXPECT_EQ(
+        AnimationLibrary::LoadText(R"({"clips": {"Bad": {"speed": "fast"}, "Good": {"length": 1}}})", "mixed.json"), 1);
     EXPECT_NE(AnimationLibrary::FindClip("Good"), nullptr);
     EXPECT_EQ(AnimationLibrary::FindClip("Bad"), nullptr);
 }

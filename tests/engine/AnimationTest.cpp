@@ -1,11 +1,12 @@
-#include "EngineFixture.h"
-
 #include "engine/Animation.h"
+
 #include "engine/AnimationLibrary.h"
 #include "engine/AnimationProperties.h"
 #include "engine/FieldCodec.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+
+#include "EngineFixture.h"
 
 #include <memory>
 #include <string>
@@ -57,13 +58,9 @@ public:
     void Hit() { Journal().push_back("event"); }
 };
 
-ENGINE_REGISTER(PhaseProbe) {
-    type.Method("Hit", &PhaseProbe::Hit);
-}
+ENGINE_REGISTER(PhaseProbe) { type.Method("Hit", &PhaseProbe::Hit); }
 
-AnimationCurve Line(float t0, float v0, float t1, float v1) {
-    return AnimationCurve::Linear(t0, v0, t1, v1);
-}
+AnimationCurve Line(float t0, float v0, float t1, float v1) { return AnimationCurve::Linear(t0, v0, t1, v1); }
 
 // x goes 0 -> 1 over one second.
 std::shared_ptr<AnimationClip> MoveClip(const std::string& name, WrapMode wrap) {
@@ -151,8 +148,11 @@ TEST_F(AnimationTest, EventsFireOncePerPassAtTheirTime) {
     };
     const Case cases[] = {
         {"once: the end event fires as the clip ends", WrapMode::Once, 10, {"a", "m", "e"}, false},
-        {"loop: the end of one pass, then the start of the next", WrapMode::Loop, 17,
-         {"a", "m", "e", "a", "m", "e", "a"}, true},
+        {"loop: the end of one pass, then the start of the next",
+         WrapMode::Loop,
+         17,
+         {"a", "m", "e", "a", "m", "e", "a"},
+         true},
         {"ping-pong: the turning points once each", WrapMode::PingPong, 17, {"a", "m", "e", "m", "a"}, true},
         {"clamp forever: each once, then nothing", WrapMode::ClampForever, 24, {"a", "m", "e"}, true},
     };
@@ -258,7 +258,7 @@ TEST_F(AnimationTest, AMissingClipIsNotPlayingAndIsLoggedOnce) {
     EXPECT_FALSE(anim.Play("Nope"));
     EXPECT_FALSE(anim.Play("Nope"));
     EXPECT_FALSE(anim.CrossFade("Nope", 0.2f));
-    EXPECT_TRUE(anim.IsPlaying("A")); // untouched
+    EXPECT_TRUE(anim.IsPlaying("A"));          // untouched
     EXPECT_EQ(log.Count(LogType::Warning), 2); // one for Play, one for CrossFade
     EXPECT_TRUE(log.Contains("Animation.Play: 'Player' has no clip 'Nope'"));
     EXPECT_FALSE(anim.AddClip("NotInTheLibrary"));

@@ -1,9 +1,10 @@
-#include "EngineFixture.h"
+#include "engine/Animator.h"
 
 #include "engine/AnimationLibrary.h"
-#include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+
+#include "EngineFixture.h"
 
 #include <cmath>
 #include <string>
@@ -36,9 +37,7 @@ public:
     void Step() { events.push_back("Step"); }
 };
 
-ENGINE_REGISTER(AnimatorHooks) {
-    type.Method("Step", &AnimatorHooks::Step);
-}
+ENGINE_REGISTER(AnimatorHooks) { type.Method("Step", &AnimatorHooks::Step); }
 
 constexpr const char* kControllers = R"({
   "controllers": {
@@ -134,7 +133,7 @@ TEST_F(AnimatorTest, ATriggerIsConsumedOnceAndResetTriggerTakesItBack) {
     RunFrames(1);
     EXPECT_TRUE(In(a, "Hit"));
     EXPECT_FALSE(a.GetBool("Kick")); // the transition took it
-    RunFrames(31); // Hit's 0.5 s run out: back to Idle, and the trigger does not fire again
+    RunFrames(31);                   // Hit's 0.5 s run out: back to Idle, and the trigger does not fire again
     EXPECT_TRUE(In(a, "Idle"));
     RunFrames(5);
     EXPECT_TRUE(In(a, "Idle"));
@@ -175,9 +174,10 @@ TEST_F(AnimatorTest, ConditionModesCompareTheParameter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.condition + " with " + std::to_string(c.value));
         const std::string name = "Cond" + std::to_string(n++);
-        const std::string json = std::string(R"({"controllers": {")") + name + R"(": {"parameters": [{"name": "P", "type": ")" +
-                                 c.type + R"("}], "layers": [{"states": {"A": {"length": 1, "transitions": [{"to": "B", "when": [)" +
-                                 c.condition + R"(]}]}, "B": {"length": 1}}}]}}})";
+        const std::string json =
+            std::string(R"({"controllers": {")") + name + R"(": {"parameters": [{"name": "P", "type": ")" + c.type +
+            R"("}], "layers": [{"states": {"A": {"length": 1, "transitions": [{"to": "B", "when": [)" + c.condition +
+            R"(]}]}, "B": {"length": 1}}}]}}})";
         ASSERT_EQ(AnimationLibrary::LoadText(json, name), 0);
         GameObject* go = nullptr;
         Animator& a = Make(name.c_str(), go);

@@ -1,9 +1,10 @@
-#include "EngineFixture.h"
+#include "engine/AudioSource.h"
 
 #include "engine/AudioBackend.h"
 #include "engine/AudioClip.h"
-#include "engine/AudioSource.h"
 #include "engine/GameObject.h"
+
+#include "EngineFixture.h"
 
 #include <cstdlib>
 #include <string>
@@ -48,8 +49,8 @@ TEST_F(AudioSourceTest, OneShotsOverlapAndAreRecorded) {
     s.PlayOneShot("UIButton");
     s.PlayOneShot("UIButton");
     s.PlayOneShot("Main/Coin", 0.5f);
-    EXPECT_EQ(Summary(), (std::vector<std::string>{"OneShot UIButton 0.50", "OneShot UIButton 0.50",
-                                                   "OneShot Main/Coin 0.25"}));
+    EXPECT_EQ(Summary(),
+              (std::vector<std::string>{"OneShot UIButton 0.50", "OneShot UIButton 0.50", "OneShot Main/Coin 0.25"}));
     EXPECT_EQ(Audio::Voices().size(), 3u);
     const AudioRecord& first = Audio::Records().front();
     EXPECT_EQ(first.source, "Speaker");
@@ -114,8 +115,7 @@ TEST_F(AudioSourceTest, TheMainClipLoopsRestartsAndStopsWithTheOneShots) {
     s.Stop();
     EXPECT_FALSE(s.isPlaying());
     EXPECT_EQ(Summary(), (std::vector<std::string>{"Play Buy 1.00", "Stop Buy 1.00", "Play Buy 1.00",
-                                                   "OneShot WeedCrush 1.00", "Stop Buy 1.00",
-                                                   "Stop WeedCrush 1.00"}));
+                                                   "OneShot WeedCrush 1.00", "Stop Buy 1.00", "Stop WeedCrush 1.00"}));
     EXPECT_TRUE(Audio::Records()[0].loop);
 }
 

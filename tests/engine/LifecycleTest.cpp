@@ -1,11 +1,11 @@
-#include "EngineFixture.h"
-
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Transform.h"
+
+#include "EngineFixture.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -157,8 +157,8 @@ TEST_F(LifecycleTest, DisabledBehaviourLosesUpdateButGetsStartWhenEnabled) {
     EXPECT_TRUE(Journal().empty());
     r.SetEnabled(true);
     RunFrames(1);
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"R:OnEnable", "R:Start", "R:FixedUpdate", "R:Update",
-                                                   "R:LateUpdate"}));
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"R:OnEnable", "R:Start", "R:FixedUpdate", "R:Update", "R:LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DestroyIsDeferredToTheDestructionPoint) {
@@ -179,9 +179,9 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheDestructionPoint) {
     EXPECT_FALSE(rr.IsValid());
     EXPECT_EQ(GameObject::Find("doomed"), nullptr);
     // The frame still ran its Update; then all OnDisable, then all OnDestroy, parents first.
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"C:FixedUpdate", "R:FixedUpdate", "C:Update", "R:Update",
-                                                   "C:LateUpdate", "R:LateUpdate", "R:OnDisable", "C:OnDisable",
-                                                   "R:OnDestroy", "C:OnDestroy"}));
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"C:FixedUpdate", "R:FixedUpdate", "C:Update", "R:Update", "C:LateUpdate",
+                                        "R:LateUpdate", "R:OnDisable", "C:OnDisable", "R:OnDestroy", "C:OnDestroy"}));
     EXPECT_THROW(rr->Update(), MissingReference);
 }
 

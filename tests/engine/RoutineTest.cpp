@@ -1,10 +1,10 @@
-#include "EngineFixture.h"
-
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/Transform.h"
+
+#include "EngineFixture.h"
 
 #include <stdexcept>
 
@@ -20,9 +20,7 @@ public:
     void Hide() { ++hidden; }
 };
 
-ENGINE_REGISTER(Host) {
-    type.Method("Hide", &Host::Hide);
-}
+ENGINE_REGISTER(Host) { type.Method("Hide", &Host::Hide); }
 
 std::vector<std::string>& Steps() {
     static std::vector<std::string> steps;
@@ -42,9 +40,7 @@ Routine Mark(std::string name) {
     Steps().push_back(name + " 2");
 }
 
-Routine Empty() {
-    co_return;
-}
+Routine Empty() { co_return; }
 
 Routine Parent() {
     Steps().push_back("parent before");
@@ -172,8 +168,8 @@ TEST_F(RoutineTest, CreationRunsNothingAndStartRunsToTheFirstYield) {
 TEST_F(RoutineTest, NestedWaitsPassUpAndEmptyChildrenCostNoFrame) {
     Host& h = MakeHost();
     h.StartCoroutine(Parent());
-    EXPECT_EQ(Steps(), (std::vector<std::string>{"parent before", "parent after empty", "parent after predicate",
-                                                 "child 1"}));
+    EXPECT_EQ(Steps(),
+              (std::vector<std::string>{"parent before", "parent after empty", "parent after predicate", "child 1"}));
     RunFrames(1);
     // The parent resumes in the step its child ends.
     EXPECT_EQ(Steps().back(), "parent after child");

@@ -1,10 +1,11 @@
-#include "EngineFixture.h"
+#include "engine/SceneManager.h"
 
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
-#include "engine/SceneManager.h"
+
+#include "EngineFixture.h"
 
 using namespace engine;
 
@@ -64,9 +65,9 @@ TEST_F(SceneManagerTest, LoadTakesEffectAtTheNextScenePointInTheDocumentedOrder)
     SceneManager::LoadScene(1);
     RunFrames(1);
     // Every OnDisable, then every OnDestroy: dying objects still see each other.
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"a:OnDisable", "b:OnDisable", "a:OnDestroy(peer alive)",
-                                                   "b:OnDestroy(peer alive)", "c:Awake", "c:OnEnable", "loaded Two",
-                                                   "c:Start"}));
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"a:OnDisable", "b:OnDisable", "a:OnDestroy(peer alive)",
+                                        "b:OnDestroy(peer alive)", "c:Awake", "c:OnEnable", "loaded Two", "c:Start"}));
     EXPECT_EQ(loadedEvents, 2);
 }
 

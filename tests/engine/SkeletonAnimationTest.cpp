@@ -1,8 +1,9 @@
-#include "EngineFixture.h"
+#include "engine/SkeletonAnimation.h"
 
 #include "engine/AnimationLibrary.h"
 #include "engine/GameObject.h"
-#include "engine/SkeletonAnimation.h"
+
+#include "EngineFixture.h"
 
 #include <string>
 #include <vector>
@@ -50,8 +51,8 @@ TEST_F(SkeletonAnimationTest, AQueuedLoopFollowsAnAnimationThatEnds) {
     EXPECT_TRUE(landing->IsComplete());
     EXPECT_EQ(state->GetCurrent(0), idle);
     EXPECT_EQ(idle->trackTime, 0.125f);
-    EXPECT_EQ(events, (std::vector<std::string>{"Start Landing", "Complete Landing", "Interrupt Landing",
-                                                "End Landing", "Start Idle"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"Start Landing", "Complete Landing", "Interrupt Landing", "End Landing",
+                                                "Start Idle"}));
     events.clear();
     state->Update(2.0f); // a loop completes at the end of every cycle
     EXPECT_EQ(events, (std::vector<std::string>{"Complete Idle", "Complete Idle"}));

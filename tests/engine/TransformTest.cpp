@@ -1,7 +1,8 @@
-#include "EngineFixture.h"
+#include "engine/Transform.h"
 
 #include "engine/GameObject.h"
-#include "engine/Transform.h"
+
+#include "EngineFixture.h"
 
 #include <glm/gtc/epsilon.hpp>
 
@@ -9,9 +10,7 @@ using namespace engine;
 
 namespace {
 
-bool Near(const Vector3& a, const Vector3& b) {
-    return glm::all(glm::epsilonEqual(a, b, 1e-4f));
-}
+bool Near(const Vector3& a, const Vector3& b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
 
 class TransformTest : public EngineTest {};
 

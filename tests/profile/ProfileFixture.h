@@ -1,14 +1,13 @@
 #pragma once
 
-#include "engine/EngineFixture.h"
-#include "engine/TempFolder.h"
-
-#include "profile/Profile/CurrentUser.h"
-
 #include "engine/DataFolder.h"
+#include "engine/EngineFixture.h"
 #include "engine/GameObject.h"
 #include "engine/Prefs.h"
+#include "engine/TempFolder.h"
 #include "engine/Ticks.h"
+
+#include "profile/Profile/CurrentUser.h"
 
 #include <memory>
 #include <string>

@@ -67,5 +67,5 @@ void Notifications::Notification(std::string_view, engine::TimeSpan, std::string
 
 void Notifications::CancelNotification(std::string_view name) { WriteConsole(name, "REMOVED"); }
 
-void Notifications::AndroidRepeatingNotification(std::string_view, engine::TimeSpan, engine::TimeSpan,
-                                                 std::string_view, std::string_view) {}
+void Notifications::AndroidRepeatingNotification(std::string_view, engine::TimeSpan, engine::TimeSpan, std::string_view,
+                                                 std::string_view) {}

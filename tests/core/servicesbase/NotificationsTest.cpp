@@ -1,7 +1,6 @@
-#include "engine/EngineFixture.h"
-
 #include "services/Features/Notifications/Notifications.h"
 
+#include "engine/EngineFixture.h"
 #include "engine/Ticks.h"
 
 #include <string>
@@ -37,7 +36,8 @@ TEST_F(NotificationsTest, KnownClockLogsRequestsThatAreNotInThePast) {
     Notifications::ScheduleNotificationUTC("Late", engine::DateTime(kNow - 1), "t", "m");
     Notifications::ScheduleNotificationUTC("Now", engine::DateTime(kNow), "t", "m");
     // A local date is converted to UTC with the clock's zone.
-    Notifications::ScheduleNotification("IMissYou1", engine::DateTime(2024, 3, 4, 14, 0, 0), "Come back", "We miss you");
+    Notifications::ScheduleNotification("IMissYou1", engine::DateTime(2024, 3, 4, 14, 0, 0), "Come back",
+                                        "We miss you");
     // A span goes to the device request at once, which has no back end.
     Notifications::ScheduleNotification("IMissYou2", engine::TimeSpan(1, 0, 0), "t", "m");
 

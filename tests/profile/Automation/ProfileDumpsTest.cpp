@@ -1,8 +1,8 @@
-#include "profile/ProfileFixture.h"
+#include "profile/Automation/ProfileDumps.h"
 
 #include "profile/Automation/ProfileCommands.h"
-#include "profile/Automation/ProfileDumps.h"
 #include "profile/Profile/CurrentUser.h"
+#include "profile/ProfileFixture.h"
 #include "profile/UserData/UserDataHandler.h"
 
 #include <nlohmann/json.hpp>
@@ -30,8 +30,7 @@ TEST_F(ProfileDumpsTest, ChangesMadeByCommandsSurviveARestart) {
     EXPECT_EQ(profile["inventory"]["Raindbow"], 4);
     EXPECT_EQ(profile["level"], 2);
     EXPECT_EQ(profile["sessionCount"], 4);
-    EXPECT_EQ(profile["sessions"]["1"].dump(),
-              R"({"score":1200,"total":2,"successed":2,"failed":0,"escaped":0})");
+    EXPECT_EQ(profile["sessions"]["1"].dump(), R"({"score":1200,"total":2,"successed":2,"failed":0,"escaped":0})");
     EXPECT_EQ(profile["sessions"]["2"].dump(), R"({"score":0,"total":2,"successed":0,"failed":1,"escaped":1})");
     EXPECT_EQ(profile["device"], CurrentUser::Create()->hardwareID);
     EXPECT_EQ(profile["life"]["timer"], "...");

@@ -1,12 +1,12 @@
-#include "profile/ProfileFixture.h"
-
-#include "profile/Leaderboard/FriendUser.h"
 #include "profile/Leaderboard/Leaderboard.h"
-#include "profile/Leaderboard/LeaderboardItem.h"
 
 #include "engine/GameObject.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
+
+#include "profile/Leaderboard/FriendUser.h"
+#include "profile/Leaderboard/LeaderboardItem.h"
+#include "profile/ProfileFixture.h"
 
 #include <string>
 
@@ -45,7 +45,7 @@ TEST_F(LeaderboardTest, RowShowsACrownForTheTopPlacesElseThePlaceNumber) {
 
     const struct {
         int place;
-        int crownLeft;    // index of the crown that stays; -1: none
+        int crownLeft;     // index of the crown that stays; -1: none
         const char* label; // the place label's text; null: destroyed
     } cases[] = {{0, 0, nullptr}, {2, 2, nullptr}, {3, -1, "4"}, {10, -1, "11"}};
     for (const auto& c : cases) {
@@ -91,12 +91,12 @@ TEST_F(LeaderboardTest, FriendIsReadFromJsonOrNotAtAll) {
     EXPECT_EQ(read->GetScore(12), 40);
     EXPECT_TRUE(log.Lines().empty());
 
-    for (const char* text : {"", "[1]", R"({"fbID":"x","name":"n","score":{}})",
-                             R"({"userID":"f","fbID":"x","name":"n","score":[]})",
-                             R"({"userID":"f","fbID":"x","name":"n","score":{"one":3}})",
-                             R"({"userID":"f","fbID":"x","name":"n","score":{"1":"3"}})",
-                             R"({"userID":"f","fbID":"x","name":"n","score":{"1":9999999999}})",
-                             R"({"userID":7,"fbID":"x","name":"n","score":{}})"}) {
+    for (const char* text :
+         {"", "[1]", R"({"fbID":"x","name":"n","score":{}})", R"({"userID":"f","fbID":"x","name":"n","score":[]})",
+          R"({"userID":"f","fbID":"x","name":"n","score":{"one":3}})",
+          R"({"userID":"f","fbID":"x","name":"n","score":{"1":"3"}})",
+          R"({"userID":"f","fbID":"x","name":"n","score":{"1":9999999999}})",
+          R"({"userID":7,"fbID":"x","name":"n","score":{}})"}) {
         SCOPED_TRACE(text);
         log.Clear();
         EXPECT_FALSE(FriendUser::DeserializeJSON(text));

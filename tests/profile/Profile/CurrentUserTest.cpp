@@ -1,14 +1,13 @@
-#include "profile/ProfileFixture.h"
-
 #include "profile/Profile/CurrentUser.h"
-#include "profile/Profile/LifeSystemTask.h"
-#include "profile/Profile/ProfileAssistant.h"
-#include "profile/Profile/UserUtils.h"
-
-#include "services/Features/Analytics/NimboAnalytics.h"
 
 #include "engine/Device.h"
 #include "engine/Xml.h"
+
+#include "profile/Profile/LifeSystemTask.h"
+#include "profile/Profile/ProfileAssistant.h"
+#include "profile/Profile/UserUtils.h"
+#include "profile/ProfileFixture.h"
+#include "services/Features/Analytics/NimboAnalytics.h"
 
 #include <string>
 
@@ -112,7 +111,8 @@ TEST_F(CurrentUserTest, UnreadableStoredProfileGivesAFreshOneAndIsKeptAside) {
          "<session> lacks the attribute \"escaped\""},
         {"bad number", "<user><life/><inventory><item item='0' count='lots'/></inventory><sessions/></user>",
          "count=\"lots\""},
-        {"number too large", "<user><life/><inventory><item item='0' count='2147483648'/></inventory><sessions/></user>",
+        {"number too large",
+         "<user><life/><inventory><item item='0' count='2147483648'/></inventory><sessions/></user>",
          "count=\"2147483648\""},
         {"fraction", "<user><life/><inventory><item item='0.5' count='1'/></inventory><sessions/></user>",
          "item=\"0.5\""},
@@ -174,14 +174,18 @@ TEST_F(CurrentUserTest, ProfileSurvivesARestart) {
 
 TEST_F(CurrentUserTest, TextsThatPreferencesOrXmlCannotHoldAreRepairedWhenSaved) {
     Profile user = CurrentUser::Create();
-    user->name = "A\xFF" "B\x01" "C";
+    user->name = "A\xFF"
+                 "B\x01"
+                 "C";
     user->userID = std::string("x\0y", 3);
     user->Save();
     EXPECT_EQ(log.Count(engine::LogType::Error), 0);
 
     Restart();
     const Profile back = UserUtils::ReadProfileFromDevice();
-    EXPECT_EQ(back->name, "A\xEF\xBF\xBD" "B\xEF\xBF\xBD" "C");
+    EXPECT_EQ(back->name, "A\xEF\xBF\xBD"
+                          "B\xEF\xBF\xBD"
+                          "C");
     EXPECT_EQ(back->userID, "x\xEF\xBF\xBDy");
     EXPECT_EQ(log.Count(engine::LogType::Warning), 0);
 }

@@ -1,13 +1,11 @@
-#include "profile/ProfileFixture.h"
-
-#include "profile/Profile/CurrentUser.h"
 #include "profile/Profile/LifeSystemTask.h"
-#include "profile/Profile/UserUtils.h"
-#include "profile/Timing/TrueTime.h"
-
-#include "services/Features/Analytics/NimboAnalytics.h"
 
 #include "core/Assistants/ItemCountersHook.h"
+#include "profile/Profile/CurrentUser.h"
+#include "profile/Profile/UserUtils.h"
+#include "profile/ProfileFixture.h"
+#include "profile/Timing/TrueTime.h"
+#include "services/Features/Analytics/NimboAnalytics.h"
 
 #include <string>
 #include <vector>
@@ -45,7 +43,8 @@ TEST_F(LifeSystemTaskTest, BurningALifeLeavesTenLives) {
     const struct {
         int life;
         std::vector<std::string> totals;
-    } cases[] = {{0, {"Total:10"}}, {3, {"Total:2", "Total:10"}}, {10, {"Total:9", "Total:10"}}, {12, {"Total:11", "Total:10"}}};
+    } cases[] = {
+        {0, {"Total:10"}}, {3, {"Total:2", "Total:10"}}, {10, {"Total:9", "Total:10"}}, {12, {"Total:11", "Total:10"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.life);
         CurrentUser& user = Loaded(c.life, 5);
@@ -122,8 +121,8 @@ TEST_F(LifeSystemTaskTest, TheTickRefillsEveryPassedCooldown) {
         if (c.pending) {
             // The next life comes one cooldown after the last one refilled.
             const int refilled = c.life - 2;
-            EXPECT_EQ(*lives.nextLifeTime, Start() - engine::TimeSpan(0, c.minutesLate, 0) +
-                                               engine::TimeSpan(0, 30 * refilled, 0));
+            EXPECT_EQ(*lives.nextLifeTime,
+                      Start() - engine::TimeSpan(0, c.minutesLate, 0) + engine::TimeSpan(0, 30 * refilled, 0));
             EXPECT_EQ(lives.nextCall->time, *lives.nextLifeTime);
         }
     }

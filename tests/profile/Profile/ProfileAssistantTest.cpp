@@ -1,13 +1,16 @@
-#include "profile/ProfileFixture.h"
-
-#include "profile/Profile/CurrentUser.h"
 #include "profile/Profile/ProfileAssistant.h"
-#include "profile/Profile/UserUtils.h"
-#include "profile/Timing/TrueTime.h"
+
+#include "engine/ObjectReader.h"
 
 #include "core/Assistants/ItemCountersHook.h"
 #include "core/DebugPanel/DebugPanel.h"
+#include "core/UI/UIAssistant.h"
+#include "profile/Profile/CurrentUser.h"
+#include "profile/Profile/UserUtils.h"
+#include "profile/ProfileFixture.h"
+#include "profile/Timing/TrueTime.h"
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -90,9 +93,7 @@ TEST_F(ProfileAssistantTest, UnlockingRaisesOnlyUnscoredLevels) {
     EXPECT_EQ(UserUtils::ReadProfileFromDevice()->GetScore(4), 1); // saved
 }
 
-TEST_F(ProfileAssistantTest, LevelCountDefaultsToTheLevelListResource) {
-    EXPECT_GT(ProfileAssistant::LevelCount(), 0);
-}
+TEST_F(ProfileAssistantTest, LevelCountDefaultsToTheLevelListResource) { EXPECT_GT(ProfileAssistant::LevelCount(), 0); }
 
 TEST_F(ProfileAssistantTest, ComeBackRemindersNeedTheTrueTime) {
     engine::GameObject::Create("Clock").AddComponent<TrueTime>(); // records the zone
@@ -105,9 +106,9 @@ TEST_F(ProfileAssistantTest, ComeBackRemindersNeedTheTrueTime) {
     RunFrames(1);
     // Local "now" plus 3 days, 3 days and 12 s, 3 days and 24 s, shown in UTC.
     const engine::DateTime utc(kWallStart);
-    for (const auto& [name, span] : {std::pair{"1", engine::TimeSpan(3, 0, 0, 0)},
-                                     std::pair{"2", engine::TimeSpan(3, 0, 0, 12)},
-                                     std::pair{"3", engine::TimeSpan(3, 0, 0, 24)}})
+    for (const auto& [name, span] :
+         {std::pair{"1", engine::TimeSpan(3, 0, 0, 0)}, std::pair{"2", engine::TimeSpan(3, 0, 0, 12)},
+          std::pair{"3", engine::TimeSpan(3, 0, 0, 24)}})
         EXPECT_TRUE(log.Contains(std::string("Notifications: N@IMissYou") + name + ": (" + (utc + span).ToString() +
                                  ")\n\tnotifications/i-miss-you-title\n\tnotifications/i-miss-you-message" + name))
             << name;
@@ -118,6 +119,48 @@ TEST_F(ProfileAssistantTest, ListsItsPhraseKeys) {
               (std::vector<std::string>{"notifications/lives-title", "notifications/lives-message",
                                         "notifications/i-miss-you-title", "notifications/i-miss-you-message1",
                                         "notifications/i-miss-you-message2", "notifications/i-miss-you-message3"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProfileAssistantTest, EveryPageShownSavesTheProfileUnlessConnecting) {
+    ProfileAssistant& assistant = AddAssistant();
+    (*CurrentUser::main())[ItemID::coin] += 9;
+    UIAssistant::Page page;
+    page.name = "LevelList";
+    UIAssistant::onShowPage.Raise(page);
+    EXPECT_NE(StoredProfile().find("<item item=\"0\" count=\"10\"/>"), std::string::npos);
+
+    assistant.isConnecting = true;
+    (*CurrentUser::main())[ItemID::coin] += 1;
+    UIAssistant::onShowPage.Raise(page);
+    EXPECT_NE(StoredProfile().find("<item item=\"0\" count=\"10\"/>"), std::string::npos);
+
+    // A failed save is logged; the page goes on and the profile stays for the next save point.
+    assistant.isConnecting = false;
+    std::filesystem::remove(data / "prefs.json");
+    data.Write("prefs.json/blocker", ""); // a folder where the file goes: the write fails
+    EXPECT_NO_THROW(UIAssistant::onShowPage.Raise(page));
+    EXPECT_EQ(log.Count(engine::LogType::Error), 1);
+    EXPECT_NE(engine::Prefs::GetString("currentUser").find("count=\"11\""), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProfileAssistantTest, StartingInventoryIsReadFromTemplateData) {
+    const auto prefab = engine::ObjectReader::ReadPrefab(
+        R"({"name":"Profile","components":[{"type":"ProfileAssistant","firstStartInventory":[)"
+        R"({"type":"coin","initialCount":300},{"type":"Raindbow","initialCount":2}]}]})",
+        "Profile.json", "Profile", nullptr);
+    const ProfileAssistant* assistant = prefab->GetComponent<ProfileAssistant>();
+    ASSERT_NE(assistant, nullptr);
+    ASSERT_EQ(assistant->firstStartInventory.size(), 2u);
+    EXPECT_EQ(assistant->firstStartInventory[1].type, ItemID::Raindbow);
+    EXPECT_EQ(assistant->firstStartInventory[1].initialCount, 2);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
-#include "profile/ProfileFixture.h"
+#include "profile/References/Reference.h"
 
 #include "profile/Profile/CurrentUser.h"
 #include "profile/Profile/LifeSystemTask.h"
+#include "profile/ProfileFixture.h"
 #include "profile/References/Comparer.h"
-#include "profile/References/Reference.h"
 #include "profile/Timing/TrueTime.h"
 
 #include <string>
@@ -67,9 +67,9 @@ TEST_F(ReferenceTest, ComparerComparesItsTwoValues) {
         Op op;
         int a, b;
         bool result;
-    } cases[] = {{Op::Less, 1, 2, true},          {Op::Less, 2, 2, false},        {Op::Greater, 3, 2, true},
-                 {Op::Greater, 2, 2, false},      {Op::Equal, 2, 2, true},        {Op::Equal, 1, 2, false},
-                 {Op::EqualLess, 2, 2, true},     {Op::EqualLess, 3, 2, false},   {Op::EqualGreater, 2, 2, true},
+    } cases[] = {{Op::Less, 1, 2, true},          {Op::Less, 2, 2, false},          {Op::Greater, 3, 2, true},
+                 {Op::Greater, 2, 2, false},      {Op::Equal, 2, 2, true},          {Op::Equal, 1, 2, false},
+                 {Op::EqualLess, 2, 2, true},     {Op::EqualLess, 3, 2, false},     {Op::EqualGreater, 2, 2, true},
                  {Op::EqualGreater, 1, 2, false}, {static_cast<Op>(9), 1, 2, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.op)) + " " + std::to_string(c.a) + " " + std::to_string(c.b));

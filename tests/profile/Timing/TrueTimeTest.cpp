@@ -1,10 +1,10 @@
-#include "profile/ProfileFixture.h"
-
-#include "profile/Timing/ScheduledTask.h"
 #include "profile/Timing/TrueTime.h"
 
 #include "engine/NetworkTime.h"
 #include "engine/UdpTransport.h"
+
+#include "profile/ProfileFixture.h"
+#include "profile/Timing/ScheduledTask.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,8 +1,8 @@
-#include "profile/ProfileFixture.h"
-
 #include "profile/UserData/UserDataHandler.h"
 
 #include "engine/FileSystem.h"
+
+#include "profile/ProfileFixture.h"
 
 #include <filesystem>
 #include <limits>
@@ -30,9 +30,8 @@ TEST_F(UserDataHandlerTest, FileKeepsKeyOrderAndValueKinds) {
     UserDataHandler::SetFloat("BamMeter", 2.5f);
     UserDataHandler::SetFloat("Tenth", 0.1f);
     UserDataHandler::SetInt("COIN", 300); // replaced in place
-    EXPECT_EQ(File(),
-              "{\"BackingCollection\":{\"COIN\":300,\"Quest\":1,\"PlayerName\":\"Zo\xC3\xAB\",\"BamMeter\":2.5,"
-              "\"Tenth\":0.1}}");
+    EXPECT_EQ(File(), "{\"BackingCollection\":{\"COIN\":300,\"Quest\":1,\"PlayerName\":\"Zo\xC3\xAB\",\"BamMeter\":2.5,"
+                      "\"Tenth\":0.1}}");
 
     UserDataHandler::DeleteKey("Quest");
     UserDataHandler::SetInt("Quest", 2); // back at the end
@@ -154,9 +153,12 @@ TEST_F(UserDataHandlerTest, SaveBeforeAnyLoadKeepsTheStoredData) {
 }
 
 TEST_F(UserDataHandlerTest, InvalidTextIsRepairedWhenStored) {
-    UserDataHandler::SetString("Player\xC3", "A\xFF" "B\xE2\x82");
-    EXPECT_EQ(File(), "{\"BackingCollection\":{\"Player\xEF\xBF\xBD\":\"A\xEF\xBF\xBD" "B\xEF\xBF\xBD\"}}");
-    EXPECT_EQ(UserDataHandler::GetString("Player\xC3"), "A\xEF\xBF\xBD" "B\xEF\xBF\xBD");
+    UserDataHandler::SetString("Player\xC3", "A\xFF"
+                                             "B\xE2\x82");
+    EXPECT_EQ(File(), "{\"BackingCollection\":{\"Player\xEF\xBF\xBD\":\"A\xEF\xBF\xBD"
+                      "B\xEF\xBF\xBD\"}}");
+    EXPECT_EQ(UserDataHandler::GetString("Player\xC3"), "A\xEF\xBF\xBD"
+                                                        "B\xEF\xBF\xBD");
 }
 
 TEST_F(UserDataHandlerTest, NonFiniteFloatIsRefused) {

@@ -1,7 +1,8 @@
-// The asset check: every prefab and scene file in assets/ loads, and every prefab copies
-// faithfully. Prefabs may use only types registered in this test executable.
+// The asset check: every prefab and scene in assets/ loads with every game type linked in,
+// and every prefab copies faithfully.
 
 #include "engine/Behaviour.h"
+#include "engine/EngineFixture.h"
 #include "engine/FieldCodec.h"
 #include "engine/GameObject.h"
 #include "engine/Instantiate.h"
@@ -9,13 +10,15 @@
 #include "engine/ObjectWriter.h"
 #include "engine/Prefabs.h"
 #include "engine/Ref.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneFiles.h"
 #include "engine/SceneManager.h"
+#include "engine/StreamingAssets.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 
-#include "EngineFixture.h"
+#include "app/Demo/DemoScenes.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -59,6 +62,8 @@ protected:
         ASSERT_NE(folder, nullptr) << "ctest sets BISTRO_ASSETS";
         assets = folder;
         Prefabs::SetRoot(assets);
+        Resources::SetRoot(assets);
+        StreamingAssets::SetRoot(assets);
     }
 
     std::string Errors() const {
@@ -97,12 +102,12 @@ TEST_F(AssetCheckTest, EveryPrefabLoadsAndItsCopyCarriesEverySerializedValue) {
 }
 
 TEST_F(AssetCheckTest, EverySceneFileIsInTheBuildListAndLoads) {
+    DemoScenes::Register(); // the scenes built in code, as the application registers them
     SceneFiles::Install(assets);
     std::vector<std::string> listed = SceneManager::BuildList();
     ASSERT_FALSE(listed.empty());
-    std::vector<std::string> files = SceneFiles::SceneNames(assets);
-    std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(files, listed) << "every scene of the build list has a file, and every file is listed";
+    for (const std::string& file : SceneFiles::SceneNames(assets))
+        EXPECT_NE(std::find(listed.begin(), listed.end(), file), listed.end()) << file << " is not in the build list";
 
     for (const std::string& name : SceneManager::BuildList()) {
         SCOPED_TRACE("scene " + name);

@@ -1,0 +1,28 @@
+#include "app/Demo/DemoClickCounter.h"
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Text.h"
+
+#include <fmt/format.h>
+
+ENGINE_REGISTER(DemoClickCounter) {}
+
+void DemoClickCounter::Awake() {
+    if (auto* button = gameObject().GetComponent<engine::Button>())
+        button->onClick.Add(*this, &DemoClickCounter::OnClick);
+}
+
+void DemoClickCounter::OnClick() {
+    ++clicks;
+    engine::Log::Info(fmt::format("Demo: button pressed ({})", clicks));
+    if (engine::Text* text = label.Get())
+        text->SetText(LabelFor(clicks));
+}
+
+std::string DemoClickCounter::LabelFor(int count) {
+    if (count == 0)
+        return "Press me";
+    return fmt::format("Pressed {} {}", count, count == 1 ? "time" : "times");
+}

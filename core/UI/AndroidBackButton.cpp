@@ -1,0 +1,16 @@
+#include "core/UI/AndroidBackButton.h"
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+
+ENGINE_REGISTER(AndroidBackButton) {}
+
+void AndroidBackButton::Awake() { button = GetComponent<engine::Button>(); }
+
+void AndroidBackButton::Update() {
+    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape))
+        return;
+    if (engine::Button* b = button.Get())
+        b->onClick.Raise();
+}

@@ -1,0 +1,29 @@
+#include "core/UI/PageButton.h"
+
+#include "engine/Button.h"
+#include "engine/FieldCodec.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/PathPart.h"
+
+#include "core/UI/UIAssistant.h"
+
+ENGINE_REGISTER(PageButton) {
+    type.Field("page", &PageButton::page);
+    type.Method("Open", &PageButton::Open);
+}
+
+void PageButton::Awake() {
+    engine::Button* button = GetComponent<engine::Button>();
+    if (!button) {
+        engine::Log::Warning("PageButton: " + engine::QuoteForLog(gameObject().GetName()) +
+                             " has no button, so nothing opens the page " + engine::QuoteForLog(page) + ".");
+        return;
+    }
+    button->onClick.Add(*this, &PageButton::Open);
+}
+
+void PageButton::Open() {
+    if (UIAssistant* ui = UIAssistant::main.Get())
+        ui->ShowPage(page);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Text;
+} // namespace engine
+
+/// Sits next to a button: each click asks `Question::main` its question and, once answered,
+/// writes the chosen answer into `resultLabel` (when set).
+class QuestionButton : public engine::Behaviour {
+    ENGINE_OBJECT(QuestionButton, engine::Behaviour)
+
+public:
+    QuestionButton() = default;
+
+    std::string title;
+    std::string question;
+    std::vector<std::string> answers;
+    engine::Ref<engine::Text> resultLabel; // may be null
+
+    /// Adds the click listener to the object's button (logged when there is none).
+    void Awake() override;
+    void Ask();
+
+private:
+    engine::Routine WaitForAnswer();
+};

@@ -1,0 +1,39 @@
+#include "core/UI/VolumeSlider.h"
+
+#include "engine/FieldCodec.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/PathPart.h"
+#include "engine/Prefs.h"
+#include "engine/Slider.h"
+
+#include "core/Assistants/AudioAssistant.h"
+
+#include <algorithm>
+
+ENGINE_REGISTER(VolumeSlider) { type.Field("kind", &VolumeSlider::kind); }
+
+void VolumeSlider::Start() {
+    engine::Slider* slider = GetComponent<engine::Slider>();
+    if (!slider) {
+        engine::Log::Warning("VolumeSlider: " + engine::QuoteForLog(gameObject().GetName()) +
+                             " has no slider, so it changes no volume.");
+        return;
+    }
+    const float stored = kind == VolumeKind::Music ? AudioAssistant::StoredMusicVolume()
+                                                   : engine::Prefs::GetFloat(AudioAssistant::kSFXVolumePref,
+                                                                             AudioAssistant::kDefaultSFXVolume);
+    slider->SetValueWithoutNotify(std::clamp(stored, 0.0f, 1.0f));
+    slider->onValueChanged.Add(*this, &VolumeSlider::Changed);
+}
+
+void VolumeSlider::Changed(float /*value*/) {
+    AudioAssistant* audio = AudioAssistant::main.Get();
+    const engine::Slider* slider = GetComponent<engine::Slider>();
+    if (!audio || !slider)
+        return;
+    if (kind == VolumeKind::Music)
+        audio->ChangeMusicVolume(*slider);
+    else
+        audio->ChangeSFXVolume(*slider);
+}
