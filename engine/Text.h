@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EnumTable.h"
+#include "engine/FontStyle.h"
 #include "engine/Graphic.h"
 #include "engine/LayoutGroup.h"
 
@@ -12,7 +13,6 @@ namespace engine {
 
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
-enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
 inline constexpr EnumName<HorizontalWrapMode> kHorizontalWrapModeNames[] = {{HorizontalWrapMode::Wrap, "Wrap"},
                                                                             {HorizontalWrapMode::Overflow, "Overflow"}};
@@ -22,12 +22,6 @@ inline constexpr EnumName<VerticalWrapMode> kVerticalWrapModeNames[] = {{Vertica
                                                                         {VerticalWrapMode::Overflow, "Overflow"}};
 inline constexpr EnumTable<VerticalWrapMode> kVerticalWrapModeTable{"VerticalWrapMode", kVerticalWrapModeNames};
 constexpr const EnumTable<VerticalWrapMode>& EnumTableOf(VerticalWrapMode) { return kVerticalWrapModeTable; }
-inline constexpr EnumName<FontStyle> kFontStyleNames[] = {{FontStyle::Normal, "Normal"},
-                                                          {FontStyle::Bold, "Bold"},
-                                                          {FontStyle::Italic, "Italic"},
-                                                          {FontStyle::BoldAndItalic, "BoldAndItalic"}};
-inline constexpr EnumTable<FontStyle> kFontStyleTable{"FontStyle", kFontStyleNames};
-constexpr const EnumTable<FontStyle>& EnumTableOf(FontStyle) { return kFontStyleTable; }
 
 /// A UI label: its string (rich text unless `supportRichText` is off, see RichText) laid out in
 /// its rectangle with the DejaVu font as TextMetrics measures it.

@@ -195,7 +195,7 @@ void TextMesh::Submit(const RenderView& view) const {
     const int px = Mathf::RoundToInt(worldLine * unitsUp);
     if (px < 1)
         return;
-    const bool bold = fontStyle == FontStyle::Bold;
+    const bool bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
     const float lineHeight = TextMetrics::LineHeight(px) * lineSpacing;
     const float spriteSize = static_cast<float>(px);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EnumTable.h"
+#include "engine/FontStyle.h"
 #include "engine/Renderer.h"
 
 #include <string>
@@ -9,15 +10,11 @@
 namespace engine {
 
 enum class TextAlignment { Left, Center, Right };
-enum class FontStyle { Normal, Bold };
 
 inline constexpr EnumName<TextAlignment> kTextAlignmentNames[] = {
     {TextAlignment::Left, "Left"}, {TextAlignment::Center, "Center"}, {TextAlignment::Right, "Right"}};
 inline constexpr EnumTable<TextAlignment> kTextAlignmentTable{"TextAlignment", kTextAlignmentNames};
 constexpr const EnumTable<TextAlignment>& EnumTableOf(TextAlignment) { return kTextAlignmentTable; }
-inline constexpr EnumName<FontStyle> kFontStyleNames[] = {{FontStyle::Normal, "Normal"}, {FontStyle::Bold, "Bold"}};
-inline constexpr EnumTable<FontStyle> kFontStyleTable{"FontStyle", kFontStyleNames};
-constexpr const EnumTable<FontStyle>& EnumTableOf(FontStyle) { return kFontStyleTable; }
 
 /// Text in the world. One line of `fontSize` at `characterSize` 1 is fontSize / 10 world
 /// units high (the original's proportion); `anchor` says which point of the text block sits

@@ -19,6 +19,7 @@
 #include "engine/Transform.h"
 
 #include "app/Demo/DemoScenes.h"
+#include "app/Demo/SampleSpinner.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -31,28 +32,6 @@
 using namespace engine;
 
 namespace {
-
-// The sample component of the sample prefabs and scene: turns its object about an axis.
-class SampleSpinner : public Behaviour {
-    ENGINE_OBJECT(SampleSpinner, Behaviour)
-
-public:
-    float degreesPerSecond = 0.0f;
-    Vector3 axis{0.0f, 0.0f, 1.0f};
-    Color color = Color::White();
-    Ref<Transform> pivot;
-    Ref<GameObject> spawns;
-
-    void Update() override { transform().Rotate(axis * (degreesPerSecond * Time::deltaTime())); }
-};
-
-ENGINE_REGISTER(SampleSpinner) {
-    type.Field("degreesPerSecond", &SampleSpinner::degreesPerSecond)
-        .Field("axis", &SampleSpinner::axis)
-        .Field("color", &SampleSpinner::color)
-        .Field("pivot", &SampleSpinner::pivot)
-        .Field("spawns", &SampleSpinner::spawns);
-}
 
 class AssetCheckTest : public EngineTest {
 protected:
