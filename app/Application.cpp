@@ -1,6 +1,9 @@
 #include "app/Application.h"
 
+#include "engine/AdPlaceholderView.h"
 #include "engine/Application.h"
+#include "engine/Device.h"
+#include "engine/LinkOpener.h"
 #include "engine/AudioBackend.h"
 #include "engine/Clock.h"
 #include "engine/DataFolder.h"
@@ -127,6 +130,9 @@ bool Application::Start() {
         }
         engine::RenderSystem::Install();
         engine::Audio::UseDevice();
+        engine::Application::SetLinkOpener(std::make_shared<engine::SdlLinkOpener>());
+        engine::Application::SetSystemLanguage(engine::Application::DetectSystemLanguage());
+        engine::Device::ApplyToDisplay();
     }
     log = std::make_unique<LogRing>();
 
@@ -137,6 +143,8 @@ bool Application::Start() {
     EngineDumps::Install(*log);
     GameHooks::Install();
 
+    if (!options.headless)
+        engine::AdPlaceholderView::Create(); // the stand-in's ads show as a card in the window
     engine::Log::Info(std::string("bistro: ") + (options.headless ? "headless " : "window ") +
                       std::to_string(engine::Screen::width()) + "x" + std::to_string(engine::Screen::height()) +
                       ", platform " + PlatformName(options.platform) + ", assets " + assets.string() + ", data " +

@@ -1,5 +1,6 @@
 #include "engine/FieldCodec.h"
 
+#include "engine/NumberText.h"
 #include "engine/PathPart.h"
 
 #include <cmath>
@@ -9,23 +10,13 @@
 namespace engine::detail {
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 Color ReadHexColor(const JsonMapper& in) {
     const std::string text = in.AsString();
     const bool shaped = (text.size() == 7 || text.size() == 9) && text[0] == '#';
     float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     for (std::size_t i = 0; shaped && 1 + 2 * i < text.size(); ++i) {
-        const int high = HexDigit(text[1 + 2 * i]);
-        const int low = HexDigit(text[2 + 2 * i]);
+        const int high = engine::HexDigitValue(text[1 + 2 * i]);
+        const int low = engine::HexDigitValue(text[2 + 2 * i]);
         if (high < 0 || low < 0)
             in.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
         channels[i] = static_cast<float>(high * 16 + low) / 255.0f;

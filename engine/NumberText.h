@@ -51,4 +51,15 @@ DecimalDigits ExactDigits(double value);
 /// at least two exponent digits, when scale > maxDigits or scale < -3.
 std::string GeneralText(const DecimalDigits& number, int maxDigits, char expChar = 'E');
 
+/// The value of one hexadecimal digit (either letter case); -1 for any other character.
+constexpr int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/Physics.h"
 
+#include "engine/EnabledRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 
@@ -9,19 +10,9 @@
 namespace engine {
 namespace {
 
-// A live collider and when it was enabled; the registry is in enabling order.
-struct Entry {
-    Ref<Collider> collider;
-    std::uint64_t enabledAt;
-};
-
-struct Registry {
-    std::vector<Entry> entries;
-    std::uint64_t nextStamp = 1;
-};
-
-Registry& R() {
-    static Registry registry;
+// The live colliders, in enabling order.
+EnabledRegistry<Collider>& R() {
+    static EnabledRegistry<Collider> registry;
     return registry;
 }
 
@@ -33,8 +24,8 @@ struct Candidate {
 std::vector<Candidate> Hits(const Ray& ray, float maxDistance, int layerMask) {
     std::vector<Candidate> found;
     const LayerMask mask(layerMask);
-    for (const Entry& e : R().entries) {
-        Collider* c = e.collider.Get();
+    for (const auto& e : R().Entries()) {
+        Collider* c = e.item.Get();
         RaycastHit hit;
         if (c && mask.Contains(c->gameObject().layer) && c->Raycast(ray, hit, maxDistance))
             found.push_back({hit, e.enabledAt});
@@ -77,28 +68,10 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
     return out;
 }
 
-void Physics::Register(Collider& collider) {
-    Unregister(collider);
-    Registry& r = R();
-    r.entries.push_back({Ref<Collider>(collider), r.nextStamp++});
-}
+void Physics::Register(Collider& collider) { R().Add(collider); }
 
-void Physics::Unregister(Collider& collider) {
-    auto& entries = R().entries;
-    const ObjectHandle handle = collider.GetHandle();
-    // Entries of destroyed colliders go too: their Refs read null.
-    entries.erase(
-        std::remove_if(entries.begin(), entries.end(),
-                       [handle](const Entry& e) { return e.collider.GetHandle() == handle || !e.collider.IsValid(); }),
-        entries.end());
-}
+void Physics::Unregister(Collider& collider) { R().Remove(collider); }
 
-std::size_t Physics::LiveColliderCount() {
-    std::size_t n = 0;
-    for (const Entry& e : R().entries)
-        if (e.collider.IsValid())
-            ++n;
-    return n;
-}
+std::size_t Physics::LiveColliderCount() { return R().LiveCount(); }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/Physics2D.h"
 
+#include "engine/EnabledRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 
@@ -12,19 +13,9 @@
 namespace engine {
 namespace {
 
-// A live collider and when it was enabled; the registry is in enabling order.
-struct Entry {
-    Ref<Collider2D> collider;
-    std::uint64_t enabledAt;
-};
-
-struct Registry {
-    std::vector<Entry> entries;
-    std::uint64_t nextStamp = 1;
-};
-
-Registry& R() {
-    static Registry registry;
+// The live colliders, in enabling order.
+EnabledRegistry<Collider2D>& R() {
+    static EnabledRegistry<Collider2D> registry;
     return registry;
 }
 
@@ -45,8 +36,8 @@ bool InFront(const Candidate& a, const Candidate& b) {
 template <class Fn>
 void ForEachLive(int layerMask, Fn&& fn) {
     const LayerMask mask(layerMask);
-    for (const Entry& e : R().entries) {
-        Collider2D* c = e.collider.Get();
+    for (const auto& e : R().Entries()) {
+        Collider2D* c = e.item.Get();
         if (c && mask.Contains(c->gameObject().layer))
             fn(*c, e.enabledAt);
     }
@@ -120,28 +111,10 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(const Vector2& origin, const Vec
     return out;
 }
 
-void Physics2D::Register(Collider2D& collider) {
-    Unregister(collider);
-    Registry& r = R();
-    r.entries.push_back({Ref<Collider2D>(collider), r.nextStamp++});
-}
+void Physics2D::Register(Collider2D& collider) { R().Add(collider); }
 
-void Physics2D::Unregister(Collider2D& collider) {
-    auto& entries = R().entries;
-    const ObjectHandle handle = collider.GetHandle();
-    // Entries of destroyed colliders go too: their Refs read null.
-    entries.erase(
-        std::remove_if(entries.begin(), entries.end(),
-                       [handle](const Entry& e) { return e.collider.GetHandle() == handle || !e.collider.IsValid(); }),
-        entries.end());
-}
+void Physics2D::Unregister(Collider2D& collider) { R().Remove(collider); }
 
-std::size_t Physics2D::LiveColliderCount() {
-    std::size_t n = 0;
-    for (const Entry& e : R().entries)
-        if (e.collider.IsValid())
-            ++n;
-    return n;
-}
+std::size_t Physics2D::LiveColliderCount() { return R().LiveCount(); }
 
 } // namespace engine

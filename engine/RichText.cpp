@@ -1,5 +1,7 @@
 #include "engine/RichText.h"
 
+#include "engine/NumberText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -43,16 +45,6 @@ std::string_view Unquote(std::string_view s) {
     if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
         return s.substr(1, s.size() - 2);
     return s;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 Color FromRgba(unsigned v) {
@@ -282,7 +274,7 @@ std::optional<Color> RichText::ParseColor(std::string_view value) {
             return std::nullopt;
         unsigned v = 0;
         for (const char c : hex) {
-            const int d = HexDigit(c);
+            const int d = engine::HexDigitValue(c);
             if (d < 0)
                 return std::nullopt;
             v = v * 16u + static_cast<unsigned>(d);

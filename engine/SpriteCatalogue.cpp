@@ -1,6 +1,7 @@
 #include "engine/SpriteCatalogue.h"
 
 #include "engine/Log.h"
+#include "engine/NumberText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,16 +45,6 @@ constexpr ShapeNameEntry kShapes[] = {
     {SpriteShape::Capsule, "capsule"},
 };
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] with components 0..1.
 Color ParseColor(const json& v, const std::string& key) {
     if (v.is_string()) {
@@ -61,7 +52,7 @@ Color ParseColor(const json& v, const std::string& key) {
         if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
             float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
             for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-                const int hi = HexDigit(s[i + 1]), lo = HexDigit(s[i + 2]);
+                const int hi = engine::HexDigitValue(s[i + 1]), lo = engine::HexDigitValue(s[i + 2]);
                 if (hi < 0 || lo < 0)
                     throw std::invalid_argument("'" + key + "' is not a colour: " + s);
                 c[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;

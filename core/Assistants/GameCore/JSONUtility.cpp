@@ -45,16 +45,6 @@ bool IsWordBreak(char c) {
     return IsWhiteSpace(c) || c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':' || c == '"';
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 void AppendUtf8(std::string& out, char32_t codePoint) {
     if (codePoint < 0x80) {
         out += static_cast<char>(codePoint);
@@ -295,7 +285,7 @@ private:
             return std::nullopt;
         char32_t unit = 0;
         for (std::size_t i = 0; i < 4; ++i) {
-            const int digit = HexDigit(json[pos + i]);
+            const int digit = engine::HexDigitValue(json[pos + i]);
             if (digit < 0)
                 return std::nullopt;
             unit = unit * 16 + static_cast<char32_t>(digit);
