@@ -1,13 +1,14 @@
 #include "app/Demo/DemoClickCounter.h"
 
 #include "engine/Button.h"
+#include "engine/FieldCodec.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
 
 #include <fmt/format.h>
 
-ENGINE_REGISTER(DemoClickCounter) {}
+ENGINE_REGISTER(DemoClickCounter) { type.Field("label", &DemoClickCounter::label); }
 
 void DemoClickCounter::Awake() {
     if (auto* button = gameObject().GetComponent<engine::Button>())

@@ -1,5 +1,6 @@
 #include "app/Demo/DemoDirector.h"
 
+#include "engine/FieldCodec.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -9,7 +10,12 @@
 
 #include <fmt/format.h>
 
-ENGINE_REGISTER(DemoDirector) {}
+ENGINE_REGISTER(DemoDirector) {
+    type.Field("nextScene", &DemoDirector::nextScene)
+        .Field("nextSceneDelay", &DemoDirector::nextSceneDelay)
+        .Field("backScene", &DemoDirector::backScene)
+        .Field("tickInterval", &DemoDirector::tickInterval);
+}
 
 void DemoDirector::Start() {
     engine::Log::Info(fmt::format("Demo: scene '{}' started", gameObject().scene()->name()));

@@ -1,9 +1,15 @@
 #include "app/Demo/DemoMover.h"
 
+#include "engine/FieldCodec.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 
-ENGINE_REGISTER(DemoMover) {}
+ENGINE_REGISTER(DemoMover) {
+    type.Field("from", &DemoMover::from)
+        .Field("to", &DemoMover::to)
+        .Field("travelSeconds", &DemoMover::travelSeconds)
+        .Field("pauseSeconds", &DemoMover::pauseSeconds);
+}
 
 void DemoMover::Start() { StartCoroutine(Patrol()); }
 

@@ -1,25 +1,21 @@
 #pragma once
 
-namespace engine {
-class Scene;
-} // namespace engine
-
-/// Two small scenes built in code, so a headless run has something real to do: "Demo"
-/// (a spinner, a mover and a director that goes on to "Demo 2" after 1 s of game time; the
-/// back key quits) and "Demo 2" (a spinner; the back key returns to "Demo").
+/// The two demo scenes, so a headless run has something real to do. Both are data:
+/// assets/scenes/Demo.json and "assets/scenes/Demo 2.json", listed in build.json.
 ///
-/// Both have a main camera and show what they do: in "Demo" the spinner's arm and the mover
-/// carry chips, with a row of chips, a mesh disc, a world label and an overlay canvas (a title
-/// panel and "DemoButton", which counts its clicks) after the original roots; in "Demo 2" the
-/// spinner is a chip, with a label.
+/// "Demo": a director that goes on to "Demo 2" after 1 s of game time (the back key quits), a
+/// spinner whose arm carries a chip, a mover carrying a chip, a main camera, a row of chips, a
+/// mesh disc (DemoDisc builds its mesh), a world label and an overlay canvas (a title panel and
+/// "DemoButton", which counts its clicks). "Demo 2": a director (the back key returns to
+/// "Demo"), a spinning chip, a main camera and a label.
 class DemoScenes {
 public:
     static constexpr const char* kFirst = "Demo";
     static constexpr const char* kSecond = "Demo 2";
 
-    /// Registers both builders and makes them the build list.
+    /// Makes the scene files loadable for a caller that has only set the Resources root:
+    /// installs the scene files of that assets folder (engine::SceneFiles::Install, so
+    /// build.json becomes the build list). Nothing when Resources has no root. Installing
+    /// them again afterwards, as the application does, changes nothing.
     static void Register();
-
-    static void BuildFirst(engine::Scene& scene);
-    static void BuildSecond(engine::Scene& scene);
 };

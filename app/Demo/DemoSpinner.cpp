@@ -1,8 +1,9 @@
 #include "app/Demo/DemoSpinner.h"
 
+#include "engine/FieldCodec.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 
-ENGINE_REGISTER(DemoSpinner) {}
+ENGINE_REGISTER(DemoSpinner) { type.Field("degreesPerSecond", &DemoSpinner::degreesPerSecond); }
 
 void DemoSpinner::Update() { transform().Rotate({0.0f, 0.0f, degreesPerSecond * engine::Time::deltaTime()}); }

@@ -7,6 +7,8 @@
 #include "engine/GameObject.h"
 #include "engine/Instantiate.h"
 #include "engine/Layers.h"
+#include "engine/Mesh.h"
+#include "engine/MeshFilter.h"
 #include "engine/ObjectWriter.h"
 #include "engine/Prefabs.h"
 #include "engine/Ref.h"
@@ -15,10 +17,11 @@
 #include "engine/SceneFiles.h"
 #include "engine/SceneManager.h"
 #include "engine/StreamingAssets.h"
+#include "engine/Text.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 
-#include "app/Demo/DemoScenes.h"
+#include "app/Demo/DemoClickCounter.h"
 #include "app/Demo/SampleSpinner.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +84,6 @@ TEST_F(AssetCheckTest, EveryPrefabLoadsAndItsCopyCarriesEverySerializedValue) {
 }
 
 TEST_F(AssetCheckTest, EverySceneFileIsInTheBuildListAndLoads) {
-    DemoScenes::Register(); // the scenes built in code, as the application registers them
     SceneFiles::Install(assets);
     std::vector<std::string> listed = SceneManager::BuildList();
     ASSERT_FALSE(listed.empty());
@@ -119,6 +121,31 @@ TEST_F(AssetCheckTest, TheSampleSceneRuns) {
     const float before = satellite->transform().localEulerAngles().z;
     RunFrames(30);
     EXPECT_NEAR(satellite->transform().localEulerAngles().z - before, 90.0f, 0.1f);
+}
+
+// The "Demo" scene file: the disc gets its mesh when it wakes, and the button counts its
+// clicks onto the label the file points at.
+TEST_F(AssetCheckTest, TheDemoSceneFileWiresItsDiscAndButton) {
+    SceneFiles::Install(assets);
+    SceneManager::LoadScene("Demo");
+    RunFrames(1);
+    GameObject* disc = GameObject::Find("Disc");
+    ASSERT_NE(disc, nullptr);
+    const auto& mesh = disc->GetComponent<MeshFilter>()->mesh;
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->vertices.size(), 37u); // the centre and 36 rim vertices
+    EXPECT_EQ(mesh->triangles.size(), 3u * 36u);
+
+    GameObject* button = GameObject::Find("DemoButton");
+    ASSERT_NE(button, nullptr);
+    auto* counter = button->GetComponent<DemoClickCounter>();
+    ASSERT_NE(counter, nullptr);
+    Text* label = counter->label.Get();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->gameObject().GetName(), "Label");
+    counter->OnClick();
+    EXPECT_EQ(label->text(), DemoClickCounter::LabelFor(1));
+    EXPECT_EQ(Errors(), "");
 }
 
 } // namespace

@@ -7,11 +7,17 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 
 using namespace engine;
 
 namespace {
+
+// 32 lower-case hexadecimal digits.
+bool IsInstallId(const std::string& id) {
+    return id.size() == 32 &&
+           std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
 
 class DeviceTest : public ::testing::Test {
 protected:
@@ -29,7 +35,7 @@ protected:
 TEST_F(DeviceTest, TheInstallIdIsMadeOnceAndSurvivesRestarts) {
     Restart(first);
     const std::string id = Device::uniqueIdentifier();
-    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{32}"))) << id;
+    EXPECT_TRUE(IsInstallId(id)) << id;
     EXPECT_EQ(first.Read(Device::kInstallIdFileName), id + "\n");
     EXPECT_EQ(first.Names(), "install-id") << "written atomically: no temporary file left";
 
@@ -51,7 +57,7 @@ TEST_F(DeviceTest, AFileThatHoldsNoIdIsReplaced) {
         Restart(first);
         log.Clear();
         const std::string id = Device::uniqueIdentifier();
-        EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{32}")));
+        EXPECT_TRUE(IsInstallId(id));
         EXPECT_EQ(first.Read(Device::kInstallIdFileName), id + "\n");
         EXPECT_TRUE(log.Contains("does not hold an install id; a new one replaces it"));
     }
