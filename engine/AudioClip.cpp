@@ -56,13 +56,14 @@ std::shared_ptr<const AudioClip> AudioClip::FromWav(std::string name, const std:
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw)
         throw std::runtime_error(SDL_GetError());
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length))
+    if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length))
         throw std::runtime_error(std::string("not a readable WAV file (") + SDL_GetError() + ")");
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, kMixChannels, kMixRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, kMixChannels,
+                          kMixRate) < 0) {
         SDL_FreeWAV(buffer);
         throw std::runtime_error(std::string("cannot convert its samples (") + SDL_GetError() + ")");
     }
@@ -76,8 +77,8 @@ std::shared_ptr<const AudioClip> AudioClip::FromWav(std::string name, const std:
     const std::size_t outBytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : length;
     auto clip = std::make_shared<AudioClip>();
     clip->clipName = std::move(name);
-    clip->sourceFrequency = spec.freq;
-    clip->sourceChannels = spec.channels;
+    clip->sourceFrequency = wavFormat.freq;
+    clip->sourceChannels = wavFormat.channels;
     clip->pcm.resize(outBytes / sizeof(float) / kMixChannels * kMixChannels);
     std::memcpy(clip->pcm.data(), work.data(), clip->pcm.size() * sizeof(float));
     return clip;

@@ -464,21 +464,21 @@ Specifier ParseSpecifier(std::string_view format) {
 }
 
 std::string FormatInteger(std::uint64_t magnitude, bool negative, const FormatArg& arg, std::string_view format) {
-    const Specifier spec = ParseSpecifier(format);
+    const Specifier standard = ParseSpecifier(format);
     const char* type = arg.GetKind() == FormatArg::Kind::Signed ? "a signed integer" : "an unsigned integer";
-    switch (spec.letter) {
+    switch (standard.letter) {
     case '\0':
         return CustomNumber(FromUnsigned(magnitude, negative), format);
     case 'G':
     case 'g':
-        if (spec.precision > 0)
-            return StandardNumber(FromUnsigned(magnitude, negative), spec.letter, spec.precision, format, type);
+        if (standard.precision > 0)
+            return StandardNumber(FromUnsigned(magnitude, negative), standard.letter, standard.precision, format, type);
         [[fallthrough]];
     case 'D':
     case 'd': {
         std::string out = negative ? "-" : "";
         const std::string digits = fmt::format_int(magnitude).str();
-        for (int k = static_cast<int>(digits.size()); k < spec.precision; ++k)
+        for (int k = static_cast<int>(digits.size()); k < standard.precision; ++k)
             out.push_back('0');
         return out + digits;
     }
@@ -488,13 +488,13 @@ std::string FormatInteger(std::uint64_t magnitude, bool negative, const FormatAr
         std::uint64_t bits = negative ? ~magnitude + 1u : magnitude;
         if (arg.Bits() < 64)
             bits &= (std::uint64_t{1} << arg.Bits()) - 1u;
-        std::string digits = spec.letter == 'X' ? fmt::format("{:X}", bits) : fmt::format("{:x}", bits);
-        if (static_cast<int>(digits.size()) < spec.precision)
-            digits.insert(0, static_cast<std::size_t>(spec.precision) - digits.size(), '0');
+        std::string digits = standard.letter == 'X' ? fmt::format("{:X}", bits) : fmt::format("{:x}", bits);
+        if (static_cast<int>(digits.size()) < standard.precision)
+            digits.insert(0, static_cast<std::size_t>(standard.precision) - digits.size(), '0');
         return digits;
     }
     default:
-        return StandardNumber(FromUnsigned(magnitude, negative), spec.letter, spec.precision, format, type);
+        return StandardNumber(FromUnsigned(magnitude, negative), standard.letter, standard.precision, format, type);
     }
 }
 
@@ -506,10 +506,10 @@ std::string FormatFloating(F value, std::string_view format) {
         return "NaN";
     if (std::isinf(value))
         return value < 0 ? "-Infinity" : "Infinity";
-    const Specifier spec = ParseSpecifier(format);
+    const Specifier standard = ParseSpecifier(format);
     Number n;
     n.floating = true;
-    switch (spec.letter) {
+    switch (standard.letter) {
     case '\0': {
         n.d = ExactDigits(static_cast<double>(value));
         RoundNumber(n, single ? kFloatCustomDigits : kDoubleCustomDigits);
@@ -519,10 +519,10 @@ std::string FormatFloating(F value, std::string_view format) {
     case 'r':
     case 'G':
     case 'g':
-        if (spec.precision <= 0 || spec.letter == 'R' || spec.letter == 'r') {
+        if (standard.precision <= 0 || standard.letter == 'R' || standard.letter == 'r') {
             std::string text =
                 single ? FloatToString(static_cast<float>(value)) : DoubleToString(static_cast<double>(value));
-            if (spec.letter == 'g' || spec.letter == 'r') {
+            if (standard.letter == 'g' || standard.letter == 'r') {
                 for (char& ch : text) {
                     if (ch == 'E')
                         ch = 'e';
@@ -540,7 +540,7 @@ std::string FormatFloating(F value, std::string_view format) {
         break;
     }
     n.d = ExactDigits(static_cast<double>(value));
-    return StandardNumber(std::move(n), spec.letter, spec.precision, format, type);
+    return StandardNumber(std::move(n), standard.letter, standard.precision, format, type);
 }
 
 std::string ValueText(const FormatArg& arg, std::string_view format) {
@@ -667,16 +667,16 @@ std::string FormatList(std::string_view composite, std::span<const FormatArg> ar
             while (pos < len && composite[pos] == ' ')
                 ++pos;
         }
-        std::string_view spec;
+        std::string_view itemFormat;
         if (pos < len && composite[pos] == ':') {
-            const std::size_t specStart = ++pos;
+            const std::size_t formatStart = ++pos;
             while (pos < len && composite[pos] != '}') {
                 if (composite[pos] == '{')
                     ThrowComposite(composite,
                                    fmt::format("the format of the item at position {} holds a '{{'", itemStart));
                 ++pos;
             }
-            spec = composite.substr(specStart, pos - specStart);
+            itemFormat = composite.substr(formatStart, pos - formatStart);
         }
         if (pos >= len)
             unclosed();
@@ -687,7 +687,7 @@ std::string FormatList(std::string_view composite, std::span<const FormatArg> ar
 
         std::string text;
         try {
-            text = ValueText(args[static_cast<std::size_t>(index)], spec);
+            text = ValueText(args[static_cast<std::size_t>(index)], itemFormat);
         } catch (const Bad& bad) {
             ThrowComposite(composite, fmt::format("item {{{}}}: {}", index, bad.reason));
         }
