@@ -1,5 +1,6 @@
 #include "engine/BoxCollider2D.h"
 
+#include "engine/BoxRaycast.h"
 #include "engine/FieldCodec.h"
 #include "engine/Physics2D.h"
 #include "engine/Transform.h"
@@ -69,26 +70,9 @@ bool BoxCollider2D::IntersectRay(const Vector2& origin, const Vector2& direction
         hit.distance = 0.0f;
         return true;
     }
-    float tNear = -std::numeric_limits<float>::infinity();
-    float tFar = std::numeric_limits<float>::infinity();
+    float tNear = 0.0f;
     int entryAxis = -1;
-    for (int axis = 0; axis < 2; ++axis) {
-        if (d[axis] == 0.0f) {
-            if (std::fabs(o[axis]) > half[axis])
-                return false;
-            continue;
-        }
-        float t1 = (-half[axis] - o[axis]) / d[axis];
-        float t2 = (half[axis] - o[axis]) / d[axis];
-        if (t1 > t2)
-            std::swap(t1, t2);
-        if (t1 > tNear) {
-            tNear = t1;
-            entryAxis = axis;
-        }
-        tFar = std::fmin(tFar, t2);
-    }
-    if (entryAxis < 0 || tNear > tFar || tNear < 0.0f || tNear > maxDistance)
+    if (!RayEntersBox<2>(o, d, half, maxDistance, tNear, entryAxis))
         return false;
     Vector2 localNormal{0.0f, 0.0f};
     localNormal[entryAxis] = d[entryAxis] > 0.0f ? -1.0f : 1.0f;
