@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -204,21 +205,15 @@ void Lifecycle::MarkForDestroy(Object& obj, float delay) {
 }
 
 void Lifecycle::DestroyObjects(const std::vector<GameObject*>& roots) {
-    // Every object of every subtree, once, pre-order.
-    std::vector<GameObject*> all;
-    for (GameObject* r : roots)
-        if (r && !r->IsDestroyed())
-            r->CollectSubtree(all);
-    std::sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end()), all.end());
+    // Every object of every subtree, once, pre-order (a root may lie inside another's subtree).
     std::vector<GameObject*> ordered;
-    ordered.reserve(all.size());
+    std::unordered_set<const GameObject*> seen;
     for (GameObject* r : roots)
         if (r && !r->IsDestroyed()) {
             std::vector<GameObject*> sub;
             r->CollectSubtree(sub);
             for (GameObject* go : sub)
-                if (std::find(ordered.begin(), ordered.end(), go) == ordered.end())
+                if (seen.insert(go).second)
                     ordered.push_back(go);
         }
     const std::vector<ObjectHandle> handles = Handles(ordered);
