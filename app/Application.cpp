@@ -27,7 +27,6 @@
 #include "engine/Window.h"
 
 #include "app/AppPaths.h"
-#include "app/Demo/DemoScenes.h"
 #include "app/EngineDumps.h"
 #include "app/ExitCode.h"
 #include "app/GameHooks.h"
@@ -137,7 +136,6 @@ bool Application::Start() {
     log = std::make_unique<LogRing>();
 
     // Every layer's hooks. Game layers add their installers here (scenes, dumps, commands).
-    DemoScenes::Register();
     engine::Prefabs::SetRoot(assets);
     engine::SceneFiles::Install(assets); // the build list of assets/scenes/build.json and the scene files
     EngineDumps::Install(*log);

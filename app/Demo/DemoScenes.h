@@ -12,10 +12,4 @@ class DemoScenes {
 public:
     static constexpr const char* kFirst = "Demo";
     static constexpr const char* kSecond = "Demo 2";
-
-    /// Makes the scene files loadable for a caller that has only set the Resources root:
-    /// installs the scene files of that assets folder (engine::SceneFiles::Install, so
-    /// build.json becomes the build list). Nothing when Resources has no root. Installing
-    /// them again afterwards, as the application does, changes nothing.
-    static void Register();
 };

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
+#include "engine/SceneFiles.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/Screenshot.h"
@@ -88,7 +89,7 @@ protected:
         engine::Input::Install();
         engine::SpriteCatalogue::Load(found.path / "sprites");
         engine::HeadlessBackend::Install();
-        DemoScenes::Register();
+        engine::SceneFiles::Install(found.path);
         engine::SceneManager::LoadScene(DemoScenes::kFirst);
         engine::Runtime::Step();
         file = fs::temp_directory_path() / ("bistro-demo-" + std::to_string(GetParam().first) + ".png");
