@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "engine/NumberText.h"
+#include "engine/base/NumberText.h"
 
 #include "app/ExitCode.h"
 

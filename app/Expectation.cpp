@@ -1,6 +1,6 @@
 #include "app/Expectation.h"
 
-#include "engine/NumberText.h"
+#include "engine/base/NumberText.h"
 
 #include "app/ScriptError.h"
 

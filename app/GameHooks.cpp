@@ -1,11 +1,11 @@
 #include "app/GameHooks.h"
 
-#include "engine/AdNetwork.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/NumberText.h"
-#include "engine/Prefs.h"
-#include "engine/UIQuery.h"
+#include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
+#include "engine/data/Prefs.h"
+#include "engine/platform/AdNetwork.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/ui/UIQuery.h"
 
 #include "app/Dumps.h"
 #include "app/ScriptError.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #include <cstddef>
 #include <deque>

@@ -1,6 +1,6 @@
 #include "app/ScriptInput.h"
 
-#include "engine/Screen.h"
+#include "engine/render/Screen.h"
 
 using engine::Input;
 using engine::TouchPhase;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Input.h"
-#include "engine/Math.h"
+#include "engine/base/Math.h"
+#include "engine/input/Input.h"
 
 /// The driver's pointer and keys. Script coordinates are screen pixels with the origin at
 /// the top-left corner, as a player sees the screen; the engine's are from the bottom-left,

@@ -1,8 +1,8 @@
-#include "engine/Behaviour.h"
-#include "engine/Clock.h"
-#include "engine/GameObject.h"
-#include "engine/Runtime.h"
-#include "engine/Time.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Time.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,20 +1,20 @@
 // Rendering budgets: the headless draw-list build of 5,000 sprites, and 5,000 moving 32x32
 // sprites drawn by the SDL backend, in a window (run under xvfb-run; the software renderer
 // with SDL_RENDER_DRIVER=software) and off-screen with the software renderer.
-#include "engine/Camera.h"
-#include "engine/Clock.h"
-#include "engine/DrawList.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/RenderSystem.h"
-#include "engine/Runtime.h"
-#include "engine/Screen.h"
-#include "engine/SdlBackend.h"
-#include "engine/SpriteCatalogue.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
-#include "engine/Window.h"
+#include "engine/base/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SdlBackend.h"
+#include "engine/render/SpriteCatalogue.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Window.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Time.h"
+#include "engine/runtime/Transform.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

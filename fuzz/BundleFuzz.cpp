@@ -4,15 +4,15 @@
 // has lower-case, unique asset names that all load; a copy of each asset writes exactly as
 // the asset does; unloading with objects leaves no asset.
 
-#include "engine/AssetBundle.h"
-#include "engine/GameObject.h"
-#include "engine/Instantiate.h"
-#include "engine/JsonMapper.h"
-#include "engine/Lifecycle.h"
-#include "engine/Log.h"
-#include "engine/ObjectWriter.h"
-#include "engine/PathPart.h"
-#include "engine/Ref.h"
+#include "engine/base/JsonMapper.h"
+#include "engine/base/Log.h"
+#include "engine/base/PathPart.h"
+#include "engine/data/AssetBundle.h"
+#include "engine/data/Instantiate.h"
+#include "engine/data/ObjectWriter.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Lifecycle.h"
+#include "engine/runtime/Ref.h"
 
 #include "FuzzProbe.h"
 

@@ -3,13 +3,13 @@
 // The component the object-format fuzz targets read: one serialized field of every kind the
 // field codecs support. Included by exactly one source file of each fuzz target.
 
-#include "engine/Behaviour.h"
-#include "engine/EnumTable.h"
-#include "engine/FieldCodec.h"
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Transform.h"
+#include "engine/base/EnumTable.h"
+#include "engine/base/Math.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Ref.h"
+#include "engine/runtime/Transform.h"
 
 #include <cstdint>
 #include <string>

@@ -3,8 +3,8 @@
 // Any text either gives a table or a line:column error inside the text; nothing may crash,
 // hang or leak, and a table read from a file holds only what the file's phrases say.
 
-#include "engine/Log.h"
-#include "engine/Xml.h"
+#include "engine/base/Log.h"
+#include "engine/base/Xml.h"
 
 #include "core/Assistants/PhraseTable.h"
 

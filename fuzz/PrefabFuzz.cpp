@@ -6,14 +6,14 @@
 // references inside moved to the copy); and when object names are usable as paths, the
 // written text reads back and writes the same again.
 
-#include "engine/FileSystem.h"
-#include "engine/GameObject.h"
-#include "engine/Instantiate.h"
-#include "engine/JsonMapper.h"
-#include "engine/Log.h"
-#include "engine/ObjectReader.h"
-#include "engine/ObjectWriter.h"
-#include "engine/Prefabs.h"
+#include "engine/base/FileSystem.h"
+#include "engine/base/JsonMapper.h"
+#include "engine/base/Log.h"
+#include "engine/data/Instantiate.h"
+#include "engine/data/ObjectReader.h"
+#include "engine/data/ObjectWriter.h"
+#include "engine/data/Prefabs.h"
+#include "engine/runtime/GameObject.h"
 
 #include "FuzzProbe.h"
 

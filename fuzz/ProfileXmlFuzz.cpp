@@ -3,9 +3,9 @@
 // No text may crash, hang or leak; a refused text names a place inside it; and whatever is read
 // writes back to XML that reads again into the same profile, written the same way.
 
-#include "engine/DataFolder.h"
-#include "engine/Log.h"
-#include "engine/Xml.h"
+#include "engine/base/Log.h"
+#include "engine/base/Xml.h"
+#include "engine/data/DataFolder.h"
 
 #include "profile/Profile/CurrentUser.h"
 

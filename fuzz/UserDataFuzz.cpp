@@ -3,7 +3,7 @@
 // No text may crash, hang or leak; a text is either refused with a reason or read; and whatever
 // is read writes back to text that reads again into the same store, written the same way.
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #include "profile/UserData/UserDataHandler.h"
 

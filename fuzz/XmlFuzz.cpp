@@ -4,8 +4,8 @@
 // No text may crash, hang or leak; a position is always inside the text; and whatever parses
 // writes back to text that parses again into the same document (written the same way).
 
-#include "engine/Log.h"
-#include "engine/Xml.h"
+#include "engine/base/Log.h"
+#include "engine/base/Xml.h"
 
 #include <pugixml.hpp>
 

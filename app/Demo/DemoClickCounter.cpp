@@ -1,10 +1,10 @@
 #include "app/Demo/DemoClickCounter.h"
 
-#include "engine/Button.h"
-#include "engine/FieldCodec.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Text.h"
+#include "engine/base/Log.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 #include <fmt/format.h>
 

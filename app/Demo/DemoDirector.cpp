@@ -1,12 +1,12 @@
 #include "app/Demo/DemoDirector.h"
 
-#include "engine/FieldCodec.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Runtime.h"
-#include "engine/Scene.h"
-#include "engine/SceneManager.h"
-#include "engine/Time.h"
+#include "engine/base/Log.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/SceneManager.h"
+#include "engine/runtime/Time.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Routine.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/Routine.h"
 
 #include <string>
 

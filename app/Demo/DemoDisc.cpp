@@ -1,9 +1,9 @@
 #include "app/Demo/DemoDisc.h"
 
-#include "engine/FieldCodec.h"
-#include "engine/GameObject.h"
-#include "engine/Mesh.h"
-#include "engine/MeshFilter.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/runtime/GameObject.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Behaviour.h"
+#include "engine/runtime/Behaviour.h"
 
 /// Fills the MeshFilter on its object with a disc when it wakes: a triangle fan with a pale
 /// centre and a rim of `segments` vertices running through every hue. A mesh is not a field

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Math.h"
-#include "engine/Routine.h"
+#include "engine/base/Math.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/Routine.h"
 
 /// Moves its object back and forth between two points, pausing at each end (a routine).
 class DemoMover : public engine::Behaviour {

@@ -1,8 +1,8 @@
 #include "app/Demo/DemoSpinner.h"
 
-#include "engine/FieldCodec.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/runtime/Time.h"
+#include "engine/runtime/Transform.h"
 
 ENGINE_REGISTER(DemoSpinner) { type.Field("degreesPerSecond", &DemoSpinner::degreesPerSecond); }
 

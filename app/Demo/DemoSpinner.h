@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Behaviour.h"
+#include "engine/runtime/Behaviour.h"
 
 /// Turns its object about the z axis every frame.
 class DemoSpinner : public engine::Behaviour {

@@ -1,7 +1,7 @@
 #include "app/Demo/SampleSpinner.h"
 
-#include "engine/FieldCodec.h"
-#include "engine/Time.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/runtime/Time.h"
 
 ENGINE_REGISTER(SampleSpinner) {
     type.Field("degreesPerSecond", &SampleSpinner::degreesPerSecond)

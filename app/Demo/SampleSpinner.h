@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Transform.h"
+#include "engine/base/Math.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Ref.h"
+#include "engine/runtime/Transform.h"
 
 /// The component of the sample prefabs and the "Sample" scene file: turns its object about
 /// an axis. It shows data-driven objects (fields, references inside and outside the tree).

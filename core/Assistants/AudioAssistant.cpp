@@ -1,14 +1,14 @@
 #include "core/Assistants/AudioAssistant.h"
 
-#include "engine/AudioSource.h"
-#include "engine/FieldCodec.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/PathPart.h"
-#include "engine/Prefs.h"
-#include "engine/Random.h"
-#include "engine/Slider.h"
-#include "engine/Time.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/base/Log.h"
+#include "engine/base/PathPart.h"
+#include "engine/base/Random.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/data/Prefs.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Time.h"
+#include "engine/ui/Slider.h"
 
 #include "core/Assistants/Project.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/runtime/Ref.h"
+#include "engine/runtime/Routine.h"
 
 #include "core/Assistants/GameCore/SingletonAssistant.h"
 

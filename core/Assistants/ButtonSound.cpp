@@ -1,9 +1,9 @@
 #include "core/Assistants/ButtonSound.h"
 
-#include "engine/Button.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/PathPart.h"
+#include "engine/base/Log.h"
+#include "engine/base/PathPart.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/ui/Button.h"
 
 #include "core/Assistants/AudioAssistant.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Behaviour.h"
+#include "engine/runtime/Behaviour.h"
 
 /// Sits next to a button and plays "UIButton" on each of its clicks, from the scene's start on.
 class ButtonSound : public engine::Behaviour {

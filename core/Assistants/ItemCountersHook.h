@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Event.h"
+#include "engine/runtime/Event.h"
 
 /// The refresh of the match-three inventory counters. The counters (match layer) add their
 /// refresh here; the profile and the boosters call `RefreshAll` after an inventory change.

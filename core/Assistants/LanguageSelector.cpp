@@ -1,7 +1,7 @@
 #include "core/Assistants/LanguageSelector.h"
 
-#include "engine/Button.h"
-#include "engine/FieldCodec.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/ui/Button.h"
 
 #include "core/Assistants/ItemCountersHook.h"
 #include "core/Assistants/LocalizationAssistant.h"

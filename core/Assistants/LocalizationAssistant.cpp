@@ -1,12 +1,12 @@
 #include "core/Assistants/LocalizationAssistant.h"
 
-#include "engine/FieldCodec.h"
-#include "engine/FileSystem.h"
-#include "engine/Log.h"
-#include "engine/PathPart.h"
-#include "engine/Prefs.h"
-#include "engine/Resources.h"
-#include "engine/Xml.h"
+#include "engine/base/FileSystem.h"
+#include "engine/base/Log.h"
+#include "engine/base/PathPart.h"
+#include "engine/base/Xml.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/data/Prefs.h"
+#include "engine/data/Resources.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Application.h"
+#include "engine/platform/Application.h"
 
 #include "core/Assistants/GameCore/SingletonAssistant.h"
 #include "core/Assistants/PhraseTable.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/EnumTable.h"
+#include "engine/base/EnumTable.h"
 
 /// The modes of a running match-three session. The session's state machine lives in the match
 /// layer; the enumeration sits here because the game events carry it.

@@ -1,8 +1,8 @@
 #include "core/Assistants/Project.h"
 
-#include "engine/Application.h"
-#include "engine/FieldCodec.h"
-#include "engine/Random.h"
+#include "engine/base/Random.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/platform/Application.h"
 
 #include "core/Assistants/ItemCountersHook.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Event.h"
-#include "engine/PlatformKind.h"
-#include "engine/Ref.h"
+#include "engine/platform/PlatformKind.h"
+#include "engine/runtime/Event.h"
+#include "engine/runtime/Ref.h"
 
 #include "core/Assistants/GameCore/SingletonAssistant.h"
 #include "core/Assistants/PlayingMode.h"

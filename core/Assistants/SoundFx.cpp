@@ -1,6 +1,6 @@
 #include "core/Assistants/SoundFx.h"
 
-#include "engine/FieldCodec.h"
+#include "engine/data/FieldCodec.h"
 
 #include "core/Assistants/AudioAssistant.h"
 

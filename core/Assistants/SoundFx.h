@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Behaviour.h"
+#include "engine/runtime/Behaviour.h"
 
 #include <string>
 

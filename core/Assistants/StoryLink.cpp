@@ -1,6 +1,6 @@
 #include "core/Assistants/StoryLink.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #include <string>
 #include <utility>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Event.h"
-#include "engine/Log.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Ref.h"
+#include "engine/base/Log.h"
+#include "engine/base/Math.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/Event.h"
+#include "engine/runtime/Object.h"
+#include "engine/runtime/Ref.h"
 
 #include <functional>
 #include <string>

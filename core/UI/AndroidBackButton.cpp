@@ -1,8 +1,8 @@
 #include "core/UI/AndroidBackButton.h"
 
-#include "engine/Button.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
+#include "engine/input/Input.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/ui/Button.h"
 
 ENGINE_REGISTER(AndroidBackButton) {}
 

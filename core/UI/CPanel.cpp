@@ -1,10 +1,10 @@
 #include "core/UI/CPanel.h"
 
-#include "engine/Animation.h"
-#include "engine/AnimationState.h"
-#include "engine/FieldCodec.h"
-#include "engine/GameObject.h"
-#include "engine/Time.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/AnimationState.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Time.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #include "core/UI/CutoutMaskUI.h"
 
-#include "engine/FieldCodec.h"
+#include "engine/data/FieldCodec.h"
 
 ENGINE_REGISTER(CutoutMaskUI) {}

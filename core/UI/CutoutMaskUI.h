@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Image.h"
+#include "engine/ui/Image.h"
 
 /// An image that shows only outside the mask it sits under: it draws with the stencil
 /// comparison NotEqual, whatever its shared material says, and leaves that material unchanged.

@@ -1,10 +1,10 @@
 #include "core/UI/PageButton.h"
 
-#include "engine/Button.h"
-#include "engine/FieldCodec.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/PathPart.h"
+#include "engine/base/Log.h"
+#include "engine/base/PathPart.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/ui/Button.h"
 
 #include "core/UI/UIAssistant.h"
 

@@ -1,11 +1,11 @@
 #include "core/UI/ParallaxAnimator.h"
 
-#include "engine/Animation.h"
-#include "engine/Camera.h"
-#include "engine/FieldCodec.h"
-#include "engine/GameObject.h"
-#include "engine/Screen.h"
-#include "engine/Transform.h"
+#include "engine/anim/Animation.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Transform.h"
 
 ENGINE_REGISTER(ParallaxAnimator) {
     type.Field("parallaxCamera", &ParallaxAnimator::parallaxCamera)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/AnimationCurve.h"
-#include "engine/Behaviour.h"
-#include "engine/Ref.h"
+#include "engine/anim/AnimationCurve.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/Ref.h"
 
 #include <optional>
 

@@ -1,10 +1,10 @@
 #include "core/UI/ParallaxTweenAnimator.h"
 
-#include "engine/Camera.h"
-#include "engine/FieldCodec.h"
-#include "engine/GameObject.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Transform.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Transform.h"
 
 #include "core/UI/ParallaxAnimator.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/AnimationCurve.h"
-#include "engine/Behaviour.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/anim/AnimationCurve.h"
+#include "engine/base/Math.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/Ref.h"
 
 #include <optional>
 

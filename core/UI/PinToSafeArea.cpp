@@ -1,11 +1,11 @@
 #include "core/UI/PinToSafeArea.h"
 
-#include "engine/FieldCodec.h"
-#include "engine/Format.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/RectTransform.h"
-#include "engine/Screen.h"
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/render/Screen.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/ui/RectTransform.h"
 
 ENGINE_REGISTER(PinToSafeArea) {
     type.Field("Panel", &PinToSafeArea::Panel)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/EnumTable.h"
-#include "engine/Rect.h"
-#include "engine/Ref.h"
+#include "engine/base/EnumTable.h"
+#include "engine/base/Rect.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/Ref.h"
 
 namespace engine {
 class RectTransform;

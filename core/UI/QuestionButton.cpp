@@ -1,11 +1,11 @@
 #include "core/UI/QuestionButton.h"
 
-#include "engine/Button.h"
-#include "engine/FieldCodec.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/PathPart.h"
-#include "engine/Text.h"
+#include "engine/base/Log.h"
+#include "engine/base/PathPart.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 #include "core/UI/Question.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/Ref.h"
+#include "engine/runtime/Routine.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "core/UI/UIAnimationIssue.h"
 
-#include "engine/Animation.h"
-#include "engine/FieldCodec.h"
-#include "engine/GameObject.h"
-#include "engine/Graphic.h"
-#include "engine/Transform.h"
+#include "engine/anim/Animation.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Transform.h"
+#include "engine/ui/Graphic.h"
 
 #include "core/UI/CPanel.h"
 

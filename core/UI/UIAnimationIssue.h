@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Behaviour.h"
+#include "engine/runtime/Behaviour.h"
 
 /// Keeps a graphic redrawn while its parent animates it: while the parent's clip animation
 /// plays, or the parent panel's clip routine runs, it marks the graphic on this object as

@@ -1,10 +1,10 @@
 #include "core/UI/UIAssistant.h"
 
-#include "engine/FieldCodec.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/Time.h"
+#include "engine/base/Log.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/render/Screen.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Time.h"
 
 #include "core/Assistants/AudioAssistant.h"
 #include "core/UI/CPanel.h"

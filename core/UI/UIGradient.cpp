@@ -1,6 +1,6 @@
 #include "core/UI/UIGradient.h"
 
-#include "engine/FieldCodec.h"
+#include "engine/data/FieldCodec.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/EnumTable.h"
-#include "engine/Math.h"
-#include "engine/VertexModifier.h"
+#include "engine/base/EnumTable.h"
+#include "engine/base/Math.h"
+#include "engine/ui/VertexModifier.h"
 
 enum class GradientDirection { Vertical = 0, Horizontal = 1 };
 

@@ -1,6 +1,6 @@
 #include "core/UI/UIOutline2.h"
 
-#include "engine/FieldCodec.h"
+#include "engine/data/FieldCodec.h"
 
 #include <cmath>
 #include <map>

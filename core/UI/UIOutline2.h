@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Math.h"
-#include "engine/VertexModifier.h"
+#include "engine/base/Math.h"
+#include "engine/ui/VertexModifier.h"
 
 #include <vector>
 

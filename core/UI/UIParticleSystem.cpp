@@ -1,9 +1,9 @@
 #include "core/UI/UIParticleSystem.h"
 
-#include "engine/FieldCodec.h"
-#include "engine/GameObject.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Transform.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Transform.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "core/UI/Vibration.h"
 
-#include "engine/Device.h"
-#include "engine/FieldCodec.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/platform/Device.h"
 
 ENGINE_REGISTER(Vibration) { type.Field("vibrationTime", &Vibration::vibrationTime); }
 

@@ -1,11 +1,11 @@
 #include "core/UI/VolumeSlider.h"
 
-#include "engine/FieldCodec.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/PathPart.h"
-#include "engine/Prefs.h"
-#include "engine/Slider.h"
+#include "engine/base/Log.h"
+#include "engine/base/PathPart.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/data/Prefs.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/ui/Slider.h"
 
 #include "core/Assistants/AudioAssistant.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/EnumTable.h"
+#include "engine/base/EnumTable.h"
+#include "engine/runtime/Behaviour.h"
 
 /// Which stored volume a `VolumeSlider` sets.
 enum class VolumeKind { Music, SFX };

@@ -1,6 +1,6 @@
 #include "profile/Automation/ProfileDumps.h"
 
-#include "engine/FileSystem.h"
+#include "engine/base/FileSystem.h"
 
 #include "profile/Profile/CurrentUser.h"
 #include "profile/Profile/LifeSystemTask.h"

@@ -1,8 +1,8 @@
 #include "profile/Leaderboard/FriendUser.h"
 
-#include "engine/Log.h"
-#include "engine/NumberText.h"
-#include "engine/PathPart.h"
+#include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
+#include "engine/base/PathPart.h"
 
 #include "core/Assistants/GameCore/JSONUtility.h"
 

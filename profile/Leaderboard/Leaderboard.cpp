@@ -1,9 +1,9 @@
 #include "profile/Leaderboard/Leaderboard.h"
 
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/Runtime.h"
-#include "engine/Transform.h"
+#include "engine/base/Math.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Transform.h"
 
 ENGINE_REGISTER(Leaderboard) {}
 

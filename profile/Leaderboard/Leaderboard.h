@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Routine.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/Routine.h"
 
 /// The per-level leaderboard panel of the match-three screens. It has no data source: whenever it
 /// is shown it clears itself and moves out of view.

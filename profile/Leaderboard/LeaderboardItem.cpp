@@ -1,9 +1,9 @@
 #include "profile/Leaderboard/LeaderboardItem.h"
 
-#include "engine/FieldCodec.h"
-#include "engine/GameObject.h"
-#include "engine/Runtime.h"
-#include "engine/Text.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/ui/Text.h"
 
 #include "profile/Profile/User.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Ref.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/Ref.h"
 
 #include <functional>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "profile/Profile/CurrentUser.h"
 
-#include "engine/Device.h"
-#include "engine/NumberText.h"
-#include "engine/Xml.h"
+#include "engine/base/NumberText.h"
+#include "engine/base/Xml.h"
+#include "engine/platform/Device.h"
 
 #include "profile/Common/TextRepair.h"
 #include "profile/Profile/LifeSystemTask.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Ticks.h"
+#include "engine/base/Ticks.h"
 
 #include "profile/Common/InsertionOrderedMap.h"
 #include "profile/Profile/ItemID.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/EnumTable.h"
+#include "engine/base/EnumTable.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "profile/Profile/LifeSystemTask.h"
 
-#include "engine/NumberText.h"
+#include "engine/base/NumberText.h"
 
 #include "core/Assistants/ItemCountersHook.h"
 #include "core/Assistants/LocalizationAssistant.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Ticks.h"
+#include "engine/base/Ticks.h"
 
 #include "profile/Profile/CurrentUser.h"
 #include "profile/Timing/ScheduledTask.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/FieldInfo.h"
-#include "engine/TypeInfo.h"
+#include "engine/runtime/FieldInfo.h"
+#include "engine/runtime/TypeInfo.h"
 
 #include "core/Assistants/GameCore/SingletonAssistant.h"
 #include "core/Assistants/ILocalized.h"

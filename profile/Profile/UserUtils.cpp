@@ -1,9 +1,9 @@
 #include "profile/Profile/UserUtils.h"
 
-#include "engine/Log.h"
-#include "engine/NumberText.h"
-#include "engine/Prefs.h"
-#include "engine/Xml.h"
+#include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
+#include "engine/base/Xml.h"
+#include "engine/data/Prefs.h"
 
 #include "profile/Profile/CurrentUser.h"
 

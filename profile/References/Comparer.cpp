@@ -1,6 +1,6 @@
 #include "profile/References/Comparer.h"
 
-#include "engine/FieldCodec.h"
+#include "engine/data/FieldCodec.h"
 
 #include "profile/Profile/CurrentUser.h"
 #include "profile/References/Reference.h"

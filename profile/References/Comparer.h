@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/EnumTable.h"
-#include "engine/FieldInfo.h"
-#include "engine/TypeInfo.h"
+#include "engine/base/EnumTable.h"
+#include "engine/runtime/FieldInfo.h"
+#include "engine/runtime/TypeInfo.h"
 
 #include "profile/Profile/ItemID.h"
 

@@ -1,6 +1,6 @@
 #include "profile/Timing/ScheduledTask.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #include "profile/Timing/TrueTime.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Ticks.h"
+#include "engine/base/Ticks.h"
 
 #include <functional>
 #include <map>

@@ -1,9 +1,9 @@
 #include "profile/Timing/TrueTime.h"
 
-#include "engine/FieldCodec.h"
-#include "engine/Log.h"
-#include "engine/NetworkTime.h"
-#include "engine/Time.h"
+#include "engine/base/Log.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/platform/NetworkTime.h"
+#include "engine/runtime/Time.h"
 
 #include "core/DebugPanel/DebugPanel.h"
 #include "profile/Timing/ScheduledTask.h"

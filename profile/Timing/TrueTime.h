@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Routine.h"
-#include "engine/Ticks.h"
+#include "engine/base/Ticks.h"
+#include "engine/runtime/Routine.h"
 
 #include "core/Assistants/GameCore/SingletonAssistant.h"
 

@@ -1,11 +1,11 @@
 #include "profile/UserData/UserDataHandler.h"
 
-#include "engine/DataFolder.h"
-#include "engine/FileSystem.h"
-#include "engine/JsonMapper.h"
-#include "engine/Log.h"
-#include "engine/NumberText.h"
-#include "engine/PathPart.h"
+#include "engine/base/FileSystem.h"
+#include "engine/base/JsonMapper.h"
+#include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
+#include "engine/base/PathPart.h"
+#include "engine/data/DataFolder.h"
 
 #include "profile/Common/TextRepair.h"
 

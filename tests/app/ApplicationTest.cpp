@@ -1,10 +1,10 @@
 #include "app/Application.h"
 
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/SceneManager.h"
-#include "engine/Time.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/SceneManager.h"
+#include "engine/runtime/Time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "DriverFixture.h"
 
-#include "engine/GameObject.h"
-#include "engine/Screen.h"
+#include "engine/render/Screen.h"
+#include "engine/runtime/GameObject.h"
 
 using namespace engine;
 

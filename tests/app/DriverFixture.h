@@ -1,14 +1,14 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Clock.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Routine.h"
-#include "engine/Runtime.h"
-#include "engine/Scene.h"
-#include "engine/SceneManager.h"
-#include "engine/Time.h"
+#include "engine/base/Log.h"
+#include "engine/input/Input.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Routine.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/SceneManager.h"
+#include "engine/runtime/Time.h"
 
 #include "app/EngineDumps.h"
 #include "app/LogRing.h"

@@ -1,6 +1,6 @@
 #include "app/ScriptRunner.h"
 
-#include "engine/GameObject.h"
+#include "engine/runtime/GameObject.h"
 
 #include "DriverFixture.h"
 #include "app/Dumps.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/Runtime.h"
-#include "engine/Time.h"
+#include "engine/base/Log.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Time.h"
 
 #include <gtest/gtest.h>
 

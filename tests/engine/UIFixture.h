@@ -1,17 +1,17 @@
 #pragma once
 
-#include "engine/Canvas.h"
-#include "engine/CanvasScaler.h"
-#include "engine/DrawList.h"
-#include "engine/EventSystem.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Input.h"
-#include "engine/RectTransform.h"
-#include "engine/Screen.h"
-#include "engine/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Screen.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
-#include "EngineFixture.h"
+#include "tests/engine/EngineFixture.h"
 
 #include <string>
 #include <vector>

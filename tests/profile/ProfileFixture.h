@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/DataFolder.h"
 #include "engine/EngineFixture.h"
-#include "engine/GameObject.h"
-#include "engine/Prefs.h"
 #include "engine/TempFolder.h"
-#include "engine/Ticks.h"
+#include "engine/base/Ticks.h"
+#include "engine/data/DataFolder.h"
+#include "engine/data/Prefs.h"
+#include "engine/runtime/GameObject.h"
 
 #include "profile/Profile/CurrentUser.h"
 

@@ -1,7 +1,7 @@
 #include "core/Assistants/GameCore/Content.h"
 
-#include "engine/FieldCodec.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/data/FieldCodec.h"
 
 #include <algorithm>
 

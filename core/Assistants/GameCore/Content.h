@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/GameObject.h"
-#include "engine/Instantiate.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Transform.h"
-#include "engine/TypeInfo.h"
+#include "engine/base/Math.h"
+#include "engine/data/Instantiate.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Ref.h"
+#include "engine/runtime/Transform.h"
+#include "engine/runtime/TypeInfo.h"
 
 #include "core/Assistants/GameCore/ILiveContent.h"
 #include "core/Assistants/GameCore/SingletonAssistant.h"

@@ -1,6 +1,6 @@
 #include "core/Assistants/GameCore/DelayedAccess.h"
 
-#include "engine/Time.h"
+#include "engine/runtime/Time.h"
 
 #include <cmath>
 #include <limits>

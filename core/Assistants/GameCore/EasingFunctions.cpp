@@ -1,6 +1,6 @@
 #include "core/Assistants/GameCore/EasingFunctions.h"
 
-#include "engine/Math.h"
+#include "engine/base/Math.h"
 
 #include <cmath>
 

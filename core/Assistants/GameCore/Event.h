@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Event.h"
-#include "engine/Ref.h"
+#include "engine/runtime/Event.h"
+#include "engine/runtime/Ref.h"
 
 #include <cstddef>
 #include <functional>

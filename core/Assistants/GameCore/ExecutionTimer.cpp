@@ -1,8 +1,8 @@
 #include "core/Assistants/GameCore/ExecutionTimer.h"
 
-#include "engine/Log.h"
-#include "engine/NumberText.h"
-#include "engine/Time.h"
+#include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
+#include "engine/runtime/Time.h"
 
 ExecutionTimer::ExecutionTimer(std::string name) : start(engine::Time::MonotonicSeconds()), title(std::move(name)) {}
 

@@ -1,6 +1,6 @@
 #include "core/Assistants/GameCore/HSBColor.h"
 
-#include "engine/NumberText.h"
+#include "engine/base/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

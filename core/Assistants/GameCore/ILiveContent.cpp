@@ -1,6 +1,6 @@
 #include "core/Assistants/GameCore/ILiveContent.h"
 
-#include "engine/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,6 +1,6 @@
 #include "core/Assistants/GameCore/JSONUtility.h"
 
-#include "engine/NumberText.h"
+#include "engine/base/NumberText.h"
 
 #include <cmath>
 #include <optional>

@@ -6,7 +6,7 @@
 
 namespace Tavrik::GameCore::KitNumberText {
 
-// The kit's text-form numbers on top of engine/NumberText.h (locale-free).
+// The kit's text-form numbers on top of engine/base/NumberText.h (locale-free).
 
 /// Shortest text that reads back as the same float, always in plain decimal layout
 /// ("0.5", "2", "0.0000001", "340000000000000000000000000000000000000"), so it stays inside

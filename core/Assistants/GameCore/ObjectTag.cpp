@@ -1,9 +1,9 @@
 #include "core/Assistants/GameCore/ObjectTag.h"
 
-#include "engine/FieldCodec.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/SceneManager.h"
+#include "engine/base/Random.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/SceneManager.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Ref.h"
 
 #include <functional>
 #include <map>

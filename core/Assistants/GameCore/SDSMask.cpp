@@ -1,8 +1,8 @@
 #include "core/Assistants/GameCore/SDSMask.h"
 
-#include "engine/FieldCodec.h"
-#include "engine/Log.h"
-#include "engine/Runtime.h"
+#include "engine/base/Log.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/runtime/Runtime.h"
 
 #include "core/Assistants/GameCore/Content.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Ref.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/Ref.h"
 
 /// Base of the per-scene managers. Every instance makes itself `main` when it is constructed,
 /// without looking for an existing one, so the most recently constructed object wins.

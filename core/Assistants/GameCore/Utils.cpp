@@ -1,9 +1,9 @@
 #include "core/Assistants/GameCore/Utils.h"
 
-#include "engine/GameObject.h"
-#include "engine/RectTransform.h"
-#include "engine/Ref.h"
-#include "engine/Runtime.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Ref.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/ui/RectTransform.h"
 
 #include <algorithm>
 #include <cmath>

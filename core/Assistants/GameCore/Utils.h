@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Format.h"
-#include "engine/Math.h"
-#include "engine/Random.h"
-#include "engine/Transform.h"
+#include "engine/base/Format.h"
+#include "engine/base/Math.h"
+#include "engine/base/Random.h"
+#include "engine/runtime/Transform.h"
 
 #include "core/Assistants/GameCore/Asix.h"
 #include "core/Assistants/GameCore/Side.h"

@@ -1,6 +1,6 @@
 #include "core/Assistants/GameCore/WaitWithDelay.h"
 
-#include "engine/Time.h"
+#include "engine/runtime/Time.h"
 
 #include <stdexcept>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Routine.h"
+#include "engine/runtime/Routine.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SubclassTable.h"
+#include "engine/runtime/SubclassTable.h"
 
 #include <map>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Log.h"
-#include "engine/Ref.h"
+#include "engine/base/Log.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/Ref.h"
 
 #include "services/Features/Analytics/IAnalyticsIntegration.h"
 

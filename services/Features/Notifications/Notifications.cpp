@@ -1,6 +1,6 @@
 #include "services/Features/Notifications/Notifications.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #include <string>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Behaviour.h"
-#include "engine/Ticks.h"
+#include "engine/base/Ticks.h"
+#include "engine/runtime/Behaviour.h"
 
 #include <functional>
 #include <optional>

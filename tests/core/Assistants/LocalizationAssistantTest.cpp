@@ -1,15 +1,15 @@
 #include "core/Assistants/LocalizationAssistant.h"
 
-#include "engine/Application.h"
-#include "engine/DataFolder.h"
 #include "engine/EngineFixture.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/ObjectReader.h"
-#include "engine/Prefs.h"
-#include "engine/Resources.h"
-#include "engine/Runtime.h"
 #include "engine/TempFolder.h"
+#include "engine/base/Log.h"
+#include "engine/data/DataFolder.h"
+#include "engine/data/ObjectReader.h"
+#include "engine/data/Prefs.h"
+#include "engine/data/Resources.h"
+#include "engine/platform/Application.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 

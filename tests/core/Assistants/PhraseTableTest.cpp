@@ -1,6 +1,6 @@
 #include "core/Assistants/PhraseTable.h"
 
-#include "engine/Xml.h"
+#include "engine/base/Xml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "core/Assistants/Project.h"
 
-#include "engine/Application.h"
 #include "engine/EngineFixture.h"
-#include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/Ref.h"
-#include "engine/SceneManager.h"
+#include "engine/base/Random.h"
+#include "engine/platform/Application.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Ref.h"
+#include "engine/runtime/SceneManager.h"
 
 #include "core/Assistants/ItemCountersHook.h"
 

@@ -1,8 +1,8 @@
 #include "core/UI/CPanel.h"
 
-#include "engine/GameObject.h"
-#include "engine/Runtime.h"
-#include "engine/Time.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Time.h"
 
 #include "PageFixture.h"
 

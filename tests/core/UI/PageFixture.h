@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/Animation.h"
-#include "engine/AnimationClip.h"
-#include "engine/AnimationCurve.h"
 #include "engine/EngineFixture.h"
-#include "engine/GameObject.h"
-#include "engine/Transform.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationCurve.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Transform.h"
 
 #include "core/UI/CPanel.h"
 #include "core/UI/UIAssistant.h"

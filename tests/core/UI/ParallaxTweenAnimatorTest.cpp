@@ -1,9 +1,9 @@
 #include "core/UI/ParallaxTweenAnimator.h"
 
 #include "engine/EngineFixture.h"
-#include "engine/GameObject.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Transform.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "core/UI/Question.h"
 
-#include "engine/Button.h"
-#include "engine/GameObject.h"
-#include "engine/Runtime.h"
-#include "engine/Text.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 #include "PageFixture.h"
 

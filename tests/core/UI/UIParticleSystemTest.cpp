@@ -1,9 +1,9 @@
 #include "core/UI/UIParticleSystem.h"
 
 #include "engine/EngineFixture.h"
-#include "engine/GameObject.h"
-#include "engine/ParticleSystem.h"
-#include "engine/RectTransform.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/UI/Vibration.h"
 
 #include "engine/EngineFixture.h"
-#include "engine/GameObject.h"
+#include "engine/runtime/GameObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "services/Features/Notifications/Notifications.h"
 
 #include "engine/EngineFixture.h"
-#include "engine/Ticks.h"
+#include "engine/base/Ticks.h"
 
 #include <string>
 

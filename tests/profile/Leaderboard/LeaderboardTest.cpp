@@ -1,8 +1,8 @@
 #include "profile/Leaderboard/Leaderboard.h"
 
-#include "engine/GameObject.h"
-#include "engine/Text.h"
-#include "engine/Transform.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Transform.h"
+#include "engine/ui/Text.h"
 
 #include "profile/Leaderboard/FriendUser.h"
 #include "profile/Leaderboard/LeaderboardItem.h"

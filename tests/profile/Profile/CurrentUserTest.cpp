@@ -1,7 +1,7 @@
 #include "profile/Profile/CurrentUser.h"
 
-#include "engine/Device.h"
-#include "engine/Xml.h"
+#include "engine/base/Xml.h"
+#include "engine/platform/Device.h"
 
 #include "profile/Profile/LifeSystemTask.h"
 #include "profile/Profile/ProfileAssistant.h"

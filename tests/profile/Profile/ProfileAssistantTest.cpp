@@ -1,6 +1,6 @@
 #include "profile/Profile/ProfileAssistant.h"
 
-#include "engine/ObjectReader.h"
+#include "engine/data/ObjectReader.h"
 
 #include "core/Assistants/ItemCountersHook.h"
 #include "core/DebugPanel/DebugPanel.h"

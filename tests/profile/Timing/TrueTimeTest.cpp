@@ -1,7 +1,7 @@
 #include "profile/Timing/TrueTime.h"
 
-#include "engine/NetworkTime.h"
-#include "engine/UdpTransport.h"
+#include "engine/platform/NetworkTime.h"
+#include "engine/platform/UdpTransport.h"
 
 #include "profile/ProfileFixture.h"
 #include "profile/Timing/ScheduledTask.h"

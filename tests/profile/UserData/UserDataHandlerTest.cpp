@@ -1,6 +1,6 @@
 #include "profile/UserData/UserDataHandler.h"
 
-#include "engine/FileSystem.h"
+#include "engine/base/FileSystem.h"
 
 #include "profile/ProfileFixture.h"
 

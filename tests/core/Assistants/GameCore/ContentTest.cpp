@@ -1,15 +1,15 @@
 #include "core/Assistants/GameCore/Content.h"
 
 #include "engine/EngineFixture.h"
-#include "engine/FieldCodec.h"
-#include "engine/GameObject.h"
-#include "engine/Prefabs.h"
-#include "engine/Ref.h"
-#include "engine/Scene.h"
-#include "engine/SceneFiles.h"
-#include "engine/SceneManager.h"
 #include "engine/TempFolder.h"
-#include "engine/Transform.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/data/Prefabs.h"
+#include "engine/data/SceneFiles.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Ref.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/SceneManager.h"
+#include "engine/runtime/Transform.h"
 
 #include "core/Assistants/GameCore/ILiveContent.h"
 

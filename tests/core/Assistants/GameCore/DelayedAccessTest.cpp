@@ -1,7 +1,7 @@
 #include "core/Assistants/GameCore/DelayedAccess.h"
 
 #include "engine/EngineFixture.h"
-#include "engine/Ticks.h"
+#include "engine/base/Ticks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "core/Assistants/GameCore/Event.h"
 
-#include "engine/Behaviour.h"
 #include "engine/EngineFixture.h"
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Ref.h"
 
 #include <gtest/gtest.h>
 

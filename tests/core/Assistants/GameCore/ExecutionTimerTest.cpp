@@ -1,7 +1,7 @@
 #include "core/Assistants/GameCore/ExecutionTimer.h"
 
 #include "engine/EngineFixture.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
 

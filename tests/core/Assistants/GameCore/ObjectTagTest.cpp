@@ -1,12 +1,12 @@
 #include "core/Assistants/GameCore/ObjectTag.h"
 
 #include "engine/EngineFixture.h"
-#include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/Ref.h"
-#include "engine/Scene.h"
-#include "engine/SceneManager.h"
-#include "engine/Transform.h"
+#include "engine/base/Random.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Ref.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/SceneManager.h"
+#include "engine/runtime/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "core/Assistants/GameCore/SDSMask.h"
 
 #include "engine/EngineFixture.h"
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
-#include "engine/Scene.h"
-#include "engine/SceneManager.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Ref.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/SceneManager.h"
 
 #include "core/Assistants/GameCore/Content.h"
 

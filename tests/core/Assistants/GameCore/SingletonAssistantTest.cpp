@@ -1,9 +1,9 @@
 #include "core/Assistants/GameCore/SingletonAssistant.h"
 
 #include "engine/EngineFixture.h"
-#include "engine/GameObject.h"
-#include "engine/Instantiate.h"
-#include "engine/Ref.h"
+#include "engine/data/Instantiate.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Ref.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/Assistants/GameCore/URandom.h"
 
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "core/Assistants/GameCore/Utils.h"
 
 #include "engine/EngineFixture.h"
-#include "engine/Format.h"
-#include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/RectTransform.h"
-#include "engine/Ref.h"
-#include "engine/Transform.h"
+#include "engine/base/Format.h"
+#include "engine/base/Random.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Ref.h"
+#include "engine/runtime/Transform.h"
+#include "engine/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
 

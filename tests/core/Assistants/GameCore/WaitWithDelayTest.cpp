@@ -1,10 +1,10 @@
 #include "core/Assistants/GameCore/WaitWithDelay.h"
 
-#include "engine/Behaviour.h"
 #include "engine/EngineFixture.h"
-#include "engine/GameObject.h"
-#include "engine/Routine.h"
-#include "engine/Time.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Routine.h"
+#include "engine/runtime/Time.h"
 
 #include <gtest/gtest.h>
 

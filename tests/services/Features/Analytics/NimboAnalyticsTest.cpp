@@ -1,7 +1,7 @@
 #include "services/Features/Analytics/NimboAnalytics.h"
 
 #include "engine/EngineFixture.h"
-#include "engine/GameObject.h"
+#include "engine/runtime/GameObject.h"
 
 #include "services/Features/Analytics/AnalyticsDump.h"
 

@@ -1,0 +1,83 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/base/Log.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderView.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Transform.h"
+
+#include <algorithm>
+#include <set>
+
+namespace engine {
+namespace {
+
+std::vector<Renderer*>& Registry() {
+    static std::vector<Renderer*> renderers;
+    return renderers;
+}
+
+} // namespace
+
+ENGINE_REGISTER(Renderer) {
+    type.Field("sortingLayerName", &Renderer::sortingLayerName).Field("sortingOrder", &Renderer::sortingOrder);
+}
+
+Renderer::Renderer() { Registry().push_back(this); }
+
+Renderer::~Renderer() {
+    auto& all = Registry();
+    // Usually the newest renderers die first: search from the back.
+    const auto it = std::find(all.rbegin(), all.rend(), this);
+    if (it != all.rend())
+        all.erase(std::next(it).base());
+}
+
+const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+
+int Renderer::sortingLayerID() const {
+    if (sortingLayerName != cachedLayerName) {
+        cachedLayerName = sortingLayerName;
+        const int id = SortingLayers::IdOf(sortingLayerName);
+        if (id < 0) {
+            static std::set<std::string> reported;
+            if (reported.insert(sortingLayerName).second)
+                Log::Warning("Renderer: unknown sorting layer '" + sortingLayerName + "' on '" +
+                             gameObject().GetName() + "'; it sorts as Default (register it with SortingLayers::Add)");
+        }
+        cachedLayerId = id < 0 ? SortingLayers::DefaultId : id;
+    }
+    return cachedLayerId;
+}
+
+void Renderer::SetSortingLayerID(int id) {
+    const std::string& layerName = SortingLayers::NameOf(id);
+    sortingLayerName = layerName.empty() ? std::string("Default") : layerName;
+}
+
+Bounds Renderer::bounds() const { return Bounds(transform().position(), Vector3(0.0f, 0.0f, 0.0f)); }
+
+bool Renderer::isVisible() const { return visibleFrame >= 0 && visibleFrame == RenderSystem::FrameCount() - 1; }
+
+float Renderer::SortDepth(const RenderView& view) const { return view.Depth(transform().position()); }
+
+DrawItem& Renderer::AddItem(DrawKind kind, const RenderView& view) const {
+    DrawItem& item = DrawList::Add(kind);
+    item.source = GetHandle();
+    item.objectName = gameObject().GetName();
+    item.sortingLayer = frameLayerId;
+    item.sortingOrder = sortingOrder;
+    item.camera = view.index;
+    if (!material.floats.empty() || !material.colors.empty() || !material.textures.empty() ||
+        !material.textureScales.empty())
+        item.material = material;
+    if (!view.fullScreen) {
+        item.clipped = true;
+        item.clipRect = view.viewport;
+    }
+    return item;
+}
+
+} // namespace engine

@@ -1,0 +1,140 @@
+#include "engine/runtime/GameObject.h"
+
+#include "engine/runtime/Lifecycle.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/SceneManager.h"
+#include "engine/runtime/Transform.h"
+
+#include <stdexcept>
+
+namespace engine {
+
+ENGINE_REGISTER(GameObject) {}
+
+GameObject::GameObject(std::string objectName) : Object(std::move(objectName)) {
+    auto t = std::make_unique<Transform>();
+    transformComponent = t.get();
+    t->owner = this;
+    components.push_back(std::move(t));
+    transformComponent->Object::SetName(GetName());
+}
+
+GameObject::~GameObject() {
+    // Children and components go with their object, last to first.
+    while (!children.empty())
+        children.pop_back();
+    while (!components.empty())
+        components.pop_back();
+}
+
+void GameObject::SetName(std::string value) {
+    for (auto& c : components)
+        c->Object::SetName(value);
+    Object::SetName(std::move(value));
+}
+
+GameObject& GameObject::Create(std::string name) {
+    return SceneManager::GetActiveScene().AddRoot(std::make_unique<GameObject>(std::move(name)));
+}
+
+GameObject& GameObject::Create(std::string name, Transform& parent) {
+    return parent.gameObject().AddChild(std::make_unique<GameObject>(std::move(name)));
+}
+
+std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name) {
+    return std::make_unique<GameObject>(std::move(name));
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* go = this; go; go = go->parent)
+        if (!go->isActiveSelf)
+            return false;
+    return true;
+}
+
+bool GameObject::IsLive() const {
+    const Scene* s = scene();
+    return s && s->isLoaded() && activeInHierarchy();
+}
+
+Scene* GameObject::scene() const {
+    const GameObject* root = this;
+    while (root->parent)
+        root = root->parent;
+    return root->owningScene;
+}
+
+void GameObject::SetActive(bool value) {
+    if (isActiveSelf == value)
+        return;
+    const bool wasLive = IsLive();
+    isActiveSelf = value;
+    const bool nowLive = IsLive();
+    if (wasLive && !nowLive)
+        Lifecycle::Deactivate(*this);
+    else if (!wasLive && nowLive)
+        Lifecycle::Activate(*this);
+}
+
+Component& GameObject::AddComponent(const TypeInfo& type) {
+    if (!type.factory)
+        throw std::invalid_argument("Can't add component '" + type.GetName() +
+                                    "' because it is abstract or not a component.");
+    return AttachComponent(type.factory());
+}
+
+Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.owner = this;
+    c.Object::SetName(GetName());
+    components.push_back(std::move(component));
+    c.OnAttached();
+    Lifecycle::OnComponentAttached(c);
+    return c;
+}
+
+GameObject& GameObject::AddChild(std::unique_ptr<GameObject> child) {
+    GameObject& c = *child;
+    c.parent = this;
+    c.owningScene = nullptr;
+    children.push_back(std::move(child));
+    c.transformComponent->hasChanged = true;
+    if (c.IsLive())
+        Lifecycle::Activate(c);
+    return c;
+}
+
+void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
+    out.push_back(this);
+    for (auto& child : children)
+        child->CollectSubtree(out);
+}
+
+namespace {
+
+GameObject* FindIn(GameObject& go, std::string_view name, bool includeInactive) {
+    if (!includeInactive && !go.activeSelf())
+        return nullptr;
+    if (go.GetName() == name && !go.IsDestroyed())
+        return &go;
+    for (std::size_t i = 0; i < go.ChildCount(); ++i)
+        if (GameObject* found = FindIn(go.GetChild(i), name, includeInactive))
+            return found;
+    return nullptr;
+}
+
+GameObject* FindAnywhere(std::string_view name, bool includeInactive) {
+    for (Scene* s : SceneManager::LoadedScenes())
+        for (std::size_t i = 0; i < s->RootCount(); ++i)
+            if (GameObject* found = FindIn(s->GetRoot(i), name, includeInactive))
+                return found;
+    return nullptr;
+}
+
+} // namespace
+
+GameObject* GameObject::Find(std::string_view name) { return FindAnywhere(name, false); }
+
+GameObject* GameObject::FindIncludingInactive(std::string_view name) { return FindAnywhere(name, true); }
+
+} // namespace engine

@@ -1,0 +1,313 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/data/FieldCodec.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Transform.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIRenderPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace engine {
+
+ENGINE_REGISTER(Canvas) {
+    type.Field("renderMode", &Canvas::renderMode)
+        .Field("worldCamera", &Canvas::worldCamera)
+        .Field("planeDistance", &Canvas::planeDistance)
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("sortingLayerID", &Canvas::sortingLayerID)
+        .Field("overrideSorting", &Canvas::overrideSorting)
+        .Field("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit);
+}
+
+ENGINE_REGISTER(GraphicRaycaster) {}
+
+namespace {
+
+struct CanvasRegistry {
+    std::vector<Ref<Canvas>> enabled; // in enable order
+    std::uint64_t nextOrder = 1;
+};
+
+CanvasRegistry& Registry() {
+    static CanvasRegistry registry;
+    return registry;
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+    const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+// The object's own CanvasGroups act on it and everything below it.
+void ApplyGroups(const GameObject& go, UIContext& ctx) {
+    for (std::size_t i = 0; i < go.ComponentCount(); ++i) {
+        const auto* g = dynamic_cast<const CanvasGroup*>(&go.GetComponentAt(i));
+        if (!g || g->IsDestroyed() || !g->enabled())
+            continue;
+        if (g->ignoreParentGroups) {
+            ctx.alpha = g->alpha;
+            ctx.interactable = g->interactable;
+            ctx.blocksRaycasts = g->blocksRaycasts;
+        } else {
+            ctx.alpha *= g->alpha;
+            ctx.interactable = ctx.interactable && g->interactable;
+            ctx.blocksRaycasts = ctx.blocksRaycasts && g->blocksRaycasts;
+        }
+    }
+}
+
+// A Mask clips what lies below its object, not the object itself.
+void ApplyMask(const GameObject& go, UIContext& ctx) {
+    const Mask* m = go.GetComponent<Mask>();
+    if (!m || !m->MaskEnabled())
+        return;
+    const Rect r = m->ScreenRect(ctx.camera);
+    ctx.clip = ctx.clipped ? Intersect(ctx.clip, r) : r;
+    ctx.clipped = true;
+}
+
+void ApplyRaycaster(const GameObject& go, UIContext& ctx) {
+    if (const GraphicRaycaster* r = go.GetComponent<GraphicRaycaster>(); r && r->enabled())
+        ctx.raycaster = true;
+}
+
+void Walk(GameObject& go, UIContext ctx, const Canvas& batch, const UIVisitor& visit) {
+    if (!go.activeSelf() || go.IsDestroyed())
+        return;
+    if (&go != &batch.gameObject()) {
+        if (const Canvas* nested = go.GetComponent<Canvas>()) {
+            if (!nested->enabled() || nested->overrideSorting)
+                return; // hidden, or drawn as a batch of its own
+            ApplyRaycaster(go, ctx);
+        }
+    }
+    ApplyGroups(go, ctx);
+    visit(go, ctx);
+    ApplyMask(go, ctx);
+    for (std::size_t i = 0; i < go.ChildCount(); ++i)
+        Walk(go.GetChild(i), ctx, batch, visit);
+}
+
+// What a nested canvas drawn on its own inherits from the objects above it.
+UIContext ContextAbove(const Canvas& canvas, const Camera* camera) {
+    UIContext ctx;
+    ctx.camera = camera;
+    std::vector<const GameObject*> chain;
+    for (const GameObject* at = canvas.gameObject().Parent(); at; at = at->Parent())
+        chain.push_back(at);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (const Canvas* c = (*it)->GetComponent<Canvas>())
+            if (c->enabled())
+                ApplyRaycaster(**it, ctx);
+        ApplyGroups(**it, ctx);
+        ApplyMask(**it, ctx);
+    }
+    return ctx;
+}
+
+// Every canvas between this one and the root is enabled (a disabled one hides its subtree).
+bool CanvasesAboveEnabled(const Canvas& canvas) {
+    for (const GameObject* at = canvas.gameObject().Parent(); at; at = at->Parent())
+        if (const Canvas* c = at->GetComponent<Canvas>(); c && !c->enabled())
+            return false;
+    return true;
+}
+
+} // namespace
+
+Canvas::Canvas() = default;
+Canvas::~Canvas() = default;
+
+float Canvas::scaleFactor() const {
+    const Canvas* root = rootCanvas();
+    return root->scale;
+}
+
+void Canvas::SetScaleFactor(float value) {
+    manualScale = value > 0.0f ? value : 1.0f;
+    UpdateRoot();
+}
+
+Canvas* Canvas::parentCanvas() const {
+    const GameObject* p = gameObject().Parent();
+    return p ? p->GetComponentInParent<Canvas>() : nullptr;
+}
+
+bool Canvas::isRootCanvas() const { return parentCanvas() == nullptr; }
+
+Canvas* Canvas::rootCanvas() const {
+    const Canvas* at = this;
+    while (const Canvas* up = at->parentCanvas())
+        at = up;
+    return const_cast<Canvas*>(at);
+}
+
+const Camera* Canvas::EventCamera() const {
+    const Canvas* root = rootCanvas();
+    switch (root->renderMode) {
+    case RenderMode::ScreenSpaceOverlay:
+        return nullptr;
+    case RenderMode::ScreenSpaceCamera:
+        return root->worldCamera.Get();
+    case RenderMode::WorldSpace:
+        if (const Camera* c = root->worldCamera.Get())
+            return c;
+        return Camera::main();
+    }
+    return nullptr;
+}
+
+Vector2 Canvas::WorldToScreenPoint(const Vector3& world) const {
+    return RectTransformUtility::WorldToScreenPoint(EventCamera(), world);
+}
+
+bool Canvas::ReceivesRaycasts() const {
+    for (const GameObject* at = &gameObject(); at; at = at->Parent())
+        if (const GraphicRaycaster* r = at->GetComponent<GraphicRaycaster>(); r && r->enabled())
+            if (at->GetComponent<Canvas>())
+                return true;
+    return false;
+}
+
+void Canvas::UpdateRoot() {
+    if (IsDestroyed() || !isRootCanvas())
+        return;
+    RectTransform* rt = GetComponent<RectTransform>();
+    if (!rt)
+        return;
+    if (renderMode == RenderMode::WorldSpace) {
+        scale = manualScale;
+        return;
+    }
+    const Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.Get() : nullptr;
+    const Rect pixels =
+        cam ? cam->pixelRect()
+            : Rect(0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    const CanvasScaler* scaler = GetComponent<CanvasScaler>();
+    float s = (scaler && scaler->enabled()) ? scaler->ComputeScaleFactor(pixels.size()) : manualScale;
+    if (!(s > 0.0f) || !std::isfinite(s))
+        s = 1.0f;
+    scale = s;
+
+    Vector3 position;
+    Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float worldScale = s;
+    const Vector2 centre = pixels.center();
+    if (cam) {
+        position = cam->ScreenToWorldPoint({centre.x, centre.y, planeDistance});
+        rotation = cam->transform().rotation();
+        worldScale = pixels.height > 0.0f ? 2.0f * cam->orthographicSize / pixels.height * s : s;
+    } else {
+        position = {centre.x, centre.y, 0.0f};
+    }
+    Transform& t = transform();
+    if (t.position() != position)
+        t.SetPosition(position);
+    if (t.rotation() != rotation)
+        t.SetRotation(rotation);
+    Vector3 local(worldScale, worldScale, worldScale);
+    if (const Transform* parent = t.parent()) {
+        const Vector3 ps = parent->lossyScale();
+        local = {ps.x != 0.0f ? worldScale / ps.x : worldScale, ps.y != 0.0f ? worldScale / ps.y : worldScale,
+                 ps.z != 0.0f ? worldScale / ps.z : worldScale};
+    }
+    if (t.localScale() != local)
+        t.SetLocalScale(local);
+    rt->DriveAsCanvasRoot(pixels.size() / s);
+}
+
+void Canvas::Awake() {
+    if (!GetComponent<RectTransform>())
+        gameObject().AddComponent<RectTransform>();
+    UIRenderPass::Install();
+    EventSystem::Install();
+}
+
+void Canvas::OnEnable() {
+    CanvasRegistry& r = Registry();
+    enableOrder = r.nextOrder++;
+    r.enabled.push_back(Ref<Canvas>(this));
+    resizeToken = Screen::resized().Add(Ref<Object>(this), [this] { UpdateRoot(); });
+    UpdateRoot();
+}
+
+void Canvas::OnDisable() {
+    auto& list = Registry().enabled;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [this](const Ref<Canvas>& c) { return !c.IsValid() || c.Get() == this; }),
+               list.end());
+    Screen::resized().Remove(resizeToken);
+    resizeToken = 0;
+}
+
+std::vector<Canvas*> Canvas::AllCanvases() {
+    std::vector<Canvas*> out;
+    for (const Ref<Canvas>& ref : Registry().enabled)
+        if (Canvas* c = ref.Get(); c && c->enabled() && c->gameObject().IsLive())
+            out.push_back(c);
+    return out;
+}
+
+void Canvas::UpdateRootCanvases() {
+    for (Canvas* c : AllCanvases())
+        if (c->isRootCanvas())
+            c->UpdateRoot();
+}
+
+void Canvas::ForceUpdateCanvases() {
+    for (Canvas* c : AllCanvases()) {
+        if (!c->isRootCanvas())
+            continue;
+        c->UpdateRoot();
+        if (RectTransform* rt = c->GetComponent<RectTransform>()) {
+            rt->SyncTree();
+            LayoutRebuilder::ForceRebuildLayoutImmediate(*rt);
+        }
+    }
+}
+
+void Canvas::VisitInDrawOrder(const UIVisitor& visit) {
+    struct Batch {
+        Canvas* canvas;
+        Canvas* root;
+        int group; // 0: camera and world canvases, 1: overlays (drawn last, in front)
+        int order;
+        std::uint64_t enabled;
+    };
+    std::vector<Batch> batches;
+    for (Canvas* c : AllCanvases()) {
+        Canvas* up = c->parentCanvas();
+        if (up && (!c->overrideSorting || !CanvasesAboveEnabled(*c)))
+            continue;
+        Canvas* root = c->rootCanvas();
+        const int group = root->EventCamera() == nullptr && root->renderMode != RenderMode::WorldSpace ? 1 : 0;
+        batches.push_back({c, root, group, c->sortingOrder, c->enableOrder});
+    }
+    std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
+        return std::tie(a.group, a.order, a.enabled) < std::tie(b.group, b.order, b.enabled);
+    });
+    for (const Batch& b : batches) {
+        if (b.canvas->IsDestroyed() || !b.canvas->enabled())
+            continue; // a visitor earlier in this walk switched it off
+        const Camera* camera = b.root->EventCamera();
+        UIContext ctx = b.canvas == b.root ? UIContext{} : ContextAbove(*b.canvas, camera);
+        ctx.canvas = b.canvas;
+        ctx.root = b.root;
+        ctx.camera = camera;
+        ApplyRaycaster(b.canvas->gameObject(), ctx);
+        Walk(b.canvas->gameObject(), ctx, *b.canvas, visit);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,208 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/data/FieldCodec.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Lifecycle.h"
+#include "engine/runtime/Time.h"
+#include "engine/runtime/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
+
+#include <glm/geometric.hpp>
+
+namespace engine {
+
+ENGINE_REGISTER(Graphic) {
+    type.Property("color", &Graphic::color, &Graphic::SetColor).Field("raycastTarget", &Graphic::raycastTarget);
+}
+
+Vector2 UIProjector::ToList(const Vector3& local) const {
+    const Vector3 world = origin + axisX * local.x + axisY * local.y + axisZ * local.z;
+    Vector2 screen(world.x, world.y);
+    if (camera) {
+        const Vector3 s = camera->WorldToScreenPoint(world);
+        screen = {s.x, s.y};
+    }
+    return {screen.x, screenHeight - screen.y};
+}
+
+float UIProjector::PixelsPerUnit() const {
+    const Vector2 d = ToList({1.0f, 0.0f, 0.0f}) - ToList({0.0f, 0.0f, 0.0f});
+    return glm::length(d);
+}
+
+Graphic::Graphic() = default;
+Graphic::~Graphic() = default;
+
+void Graphic::SetColor(Color value) {
+    if (value == colorValue)
+        return;
+    colorValue = value;
+    SetVerticesDirty();
+}
+
+RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+
+Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(); }
+
+float Graphic::LayoutScale() const {
+    const Canvas* c = canvas();
+    return c ? c->scaleFactor() : 1.0f;
+}
+
+void Graphic::SetAllDirty() {
+    verticesDirty = true;
+    layoutDirty = true;
+    materialDirty = true;
+}
+
+void Graphic::SetVerticesDirty() { verticesDirty = true; }
+
+void Graphic::SetLayoutDirty() { layoutDirty = true; }
+
+void Graphic::SetMaterialDirty() { materialDirty = true; }
+
+float Graphic::Now(bool unscaled) { return unscaled ? Time::unscaledTime() : Time::time(); }
+
+float Graphic::Evaluate(const Tween& t) {
+    if (t.duration <= 0.0f)
+        return t.to;
+    const float k = (Now(t.unscaled) - t.start) / t.duration;
+    if (k >= 1.0f)
+        return t.to;
+    return t.from + (t.to - t.from) * Mathf::Clamp01(k);
+}
+
+Color Graphic::tintColor() const {
+    return {Evaluate(tint[0]), Evaluate(tint[1]), Evaluate(tint[2]), Evaluate(tint[3])};
+}
+
+void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha) {
+    const Color now = tintColor();
+    const float from[4] = {now.r, now.g, now.b, now.a};
+    const float to[4] = {target.r, target.g, target.b, target.a};
+    const int channels = useAlpha ? 4 : 3;
+    for (int i = 0; i < channels; ++i)
+        tint[i] = Tween{from[i], to[i], Now(ignoreTimeScale), duration, ignoreTimeScale};
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+    tint[3] = Tween{tintColor().a, alpha, Now(ignoreTimeScale), duration, ignoreTimeScale};
+}
+
+CompareFunction Graphic::stencilComparison() const {
+    if (!material.HasFloat("_StencilComp"))
+        return CompareFunction::Equal;
+    const int v = Mathf::RoundToInt(material.GetFloat("_StencilComp"));
+    if (v < 0 || v > static_cast<int>(CompareFunction::Always))
+        return CompareFunction::Equal;
+    return static_cast<CompareFunction>(v);
+}
+
+bool Graphic::Raycast(Vector2 screenPoint, const Camera* camera) const {
+    const RectTransform* rt = rectTransform();
+    return rt && RectTransformUtility::RectangleContainsScreenPoint(*rt, screenPoint, camera);
+}
+
+const VertexHelper& Graphic::GetMesh() {
+    const RectTransform* rt = rectTransform();
+    const Rect r = rt ? rt->rect() : Rect();
+    const float scale = LayoutScale();
+    if (verticesDirty || r != meshRect || scale != meshScale) {
+        mesh.Clear();
+        OnPopulateMesh(mesh);
+        for (VertexModifier* m : gameObject().GetComponents<VertexModifier>()) {
+            if (!m->isActiveAndEnabled())
+                continue;
+            Lifecycle::Guard(*m, "ModifyMesh", [m, this] { m->ModifyMesh(mesh); });
+        }
+        meshRect = r;
+        meshScale = scale;
+        verticesDirty = false;
+        ++rebuilds;
+    }
+    return mesh;
+}
+
+void Graphic::OnPopulateMesh(VertexHelper& out) {
+    const RectTransform* rt = rectTransform();
+    if (!rt)
+        return;
+    const Rect r = rt->rect();
+    out.AddRect({r.xMin(), r.yMin()}, {r.xMax(), r.yMax()}, colorValue);
+}
+
+UIProjector Graphic::MakeProjector(const UIContext& ctx) const {
+    UIProjector p;
+    const Transform& t = transform();
+    p.origin = t.TransformPoint({0.0f, 0.0f, 0.0f});
+    p.axisX = t.TransformVector({1.0f, 0.0f, 0.0f});
+    p.axisY = t.TransformVector({0.0f, 1.0f, 0.0f});
+    p.axisZ = t.TransformVector({0.0f, 0.0f, 1.0f});
+    p.camera = ctx.camera;
+    p.screenHeight = static_cast<float>(Screen::height());
+    return p;
+}
+
+DrawItem Graphic::MakeItem(DrawKind kind, const UIContext& ctx) const {
+    DrawItem item;
+    item.kind = kind;
+    item.source = GetHandle();
+    item.objectName = gameObject().GetName();
+    item.material = material;
+    item.clipAlpha = ctx.alpha;
+    if (ctx.canvas) {
+        item.sortingLayer = ctx.canvas->sortingLayerID;
+        item.sortingOrder = ctx.canvas->sortingOrder;
+    }
+    if (ctx.clipped) {
+        const float h = static_cast<float>(Screen::height());
+        item.clipped = true;
+        item.clipRect = {ctx.clip.x, h - ctx.clip.yMax(), ctx.clip.width, ctx.clip.height};
+        item.clipOutside = stencilComparison() == CompareFunction::NotEqual;
+    }
+    return item;
+}
+
+void Graphic::ProjectQuad(const UIProjector& p, const UIQuad& q, Color tintNow, DrawItem& item) {
+    for (std::size_t i = 0; i < 4; ++i)
+        item.quad[i] = p.ToList(q.v[i].position);
+    item.color = q.v[0].color * tintNow;
+    item.pointColors.clear();
+    const bool same = q.v[1].color == q.v[0].color && q.v[2].color == q.v[0].color && q.v[3].color == q.v[0].color;
+    if (!same)
+        for (const UIVertex& v : q.v)
+            item.pointColors.push_back(v.color * tintNow);
+}
+
+bool Graphic::HiddenByOwnMask() const {
+    const Mask* m = GetComponent<Mask>();
+    return m && m->MaskEnabled() && !m->showMaskGraphic;
+}
+
+void Graphic::Submit(const UIContext& ctx) {
+    if (HiddenByOwnMask())
+        return;
+    const VertexHelper& m = GetMesh();
+    const UIProjector p = MakeProjector(ctx);
+    const Color tintNow = tintColor();
+    for (const UIQuad& q : m.Quads()) {
+        DrawItem item = MakeItem(DrawKind::UIImage, ctx);
+        item.sprite = mainSprite();
+        ProjectQuad(p, q, tintNow, item);
+        DrawList::Submit(std::move(item));
+    }
+    materialDirty = false;
+}
+
+void Graphic::Awake() {
+    if (!GetComponent<RectTransform>())
+        gameObject().AddComponent<RectTransform>();
+}
+
+void Graphic::OnEnable() { SetAllDirty(); }
+
+} // namespace engine

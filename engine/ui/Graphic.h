@@ -1,0 +1,152 @@
+#pragma once
+
+#include "engine/base/EnumTable.h"
+#include "engine/base/Math.h"
+#include "engine/base/Rect.h"
+#include "engine/render/DrawList.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/ui/VertexModifier.h"
+
+#include <string>
+
+namespace engine {
+
+class Camera;
+class Canvas;
+class RectTransform;
+struct UIContext;
+
+// Name tables of the draw list's UI enums, so UI components can hold them as serialized fields.
+inline constexpr EnumName<ImageType> kImageTypeNames[] = {{ImageType::Simple, "Simple"},
+                                                          {ImageType::Sliced, "Sliced"},
+                                                          {ImageType::Tiled, "Tiled"},
+                                                          {ImageType::Filled, "Filled"}};
+inline constexpr EnumTable<ImageType> kImageTypeTable{"ImageType", kImageTypeNames};
+constexpr const EnumTable<ImageType>& EnumTableOf(ImageType) { return kImageTypeTable; }
+
+inline constexpr EnumName<FillMethod> kFillMethodNames[] = {{FillMethod::Horizontal, "Horizontal"},
+                                                            {FillMethod::Vertical, "Vertical"},
+                                                            {FillMethod::Radial90, "Radial90"},
+                                                            {FillMethod::Radial180, "Radial180"},
+                                                            {FillMethod::Radial360, "Radial360"}};
+inline constexpr EnumTable<FillMethod> kFillMethodTable{"FillMethod", kFillMethodNames};
+constexpr const EnumTable<FillMethod>& EnumTableOf(FillMethod) { return kFillMethodTable; }
+
+/// Stencil comparisons in the usual numbering (Equal is 3, NotEqual 6).
+enum class CompareFunction { Disabled, Never, Less, Equal, LessEqual, Greater, NotEqual, GreaterEqual, Always };
+
+/// Turns a graphic's local points into draw-list pixels (top-left origin, y down) for one frame.
+/// UI transforms are affine, so the origin and axes are projected once per graphic.
+struct UIProjector {
+    Vector3 origin{0.0f, 0.0f, 0.0f}; // world position of the local origin
+    Vector3 axisX{1.0f, 0.0f, 0.0f};  // world vectors of the local unit axes
+    Vector3 axisY{0.0f, 1.0f, 0.0f};
+    Vector3 axisZ{0.0f, 0.0f, 1.0f};
+    const Camera* camera = nullptr; // null: world units are screen pixels
+    float screenHeight = 0.0f;
+
+    Vector2 ToList(const Vector3& local) const;
+    /// List pixels per local unit along x (the canvas scale times the object's own scale).
+    float PixelsPerUnit() const;
+};
+
+/// Base of everything a canvas draws (Image, Text, and game graphics such as particle quads).
+///
+/// A graphic generates its mesh (quads in local space, colour baked in) only when it is
+/// dirty: a setter that changes what it shows marks its vertices dirty, and a change of its
+/// rectangle's size or of the canvas scale counts too. Vertex modifiers on the same object
+/// (gradients, outlines) then rewrite the quads. The render pass turns the mesh into draw
+/// items every frame; the CanvasGroup alpha, the tint (cross-fades of Selectables) and material
+/// values are applied there and never cost a rebuild.
+///
+/// The base class shows every quad of its mesh as a UI image of `mainSprite()`; override
+/// `OnPopulateMesh` to make other quads.
+class Graphic : public Behaviour {
+    ENGINE_OBJECT(Graphic, Behaviour)
+
+public:
+    Graphic();
+    ~Graphic() override;
+
+    Color color() const { return colorValue; }
+    void SetColor(Color value);
+    /// Takes part in ray casts (pointer events).
+    bool raycastTarget = true;
+    /// Material values for the backend ("_StencilComp" 6 makes this graphic a cutout).
+    MaterialProperties material;
+
+    /// The RectTransform on this object (added at Awake when missing); null before that.
+    RectTransform* rectTransform() const;
+    /// The nearest canvas at or above this object; null when none.
+    Canvas* canvas() const;
+    /// The scale text is laid out at: the root canvas's scale factor (1 without a canvas).
+    float LayoutScale() const;
+
+    void SetAllDirty();
+    void SetVerticesDirty();
+    void SetLayoutDirty();
+    void SetMaterialDirty();
+    bool IsVerticesDirty() const { return verticesDirty; }
+    bool IsLayoutDirty() const { return layoutDirty; }
+    bool IsMaterialDirty() const { return materialDirty; }
+    /// Clears the layout flag (the layout pass has seen this graphic).
+    void ClearLayoutDirty() { layoutDirty = false; }
+    /// How many times the mesh was generated.
+    int meshRebuildCount() const { return rebuilds; }
+
+    /// Fades the tint (multiplied onto the colour at draw time) to `target` over `duration`
+    /// seconds of unscaled (`ignoreTimeScale`) or game time; `useAlpha` false keeps the alpha.
+    void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha);
+    void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+    /// The tint now: white unless cross-faded.
+    Color tintColor() const;
+
+    /// The material's "_StencilComp" when set, else Equal (drawn inside the masks above).
+    virtual CompareFunction stencilComparison() const;
+    /// The sprite the base class's quads show; "" draws plain colour.
+    virtual std::string mainSprite() const { return ""; }
+
+    /// Whether the screen point hits this graphic's rectangle (`camera` as in RectTransformUtility).
+    virtual bool Raycast(Vector2 screenPoint, const Camera* camera) const;
+
+    /// The mesh, regenerated first when dirty. Valid until the next change of the graphic.
+    const VertexHelper& GetMesh();
+    /// Adds this frame's draw items (the render pass calls it in draw order).
+    virtual void Submit(const UIContext& ctx);
+
+    void Awake() override;
+    void OnEnable() override;
+
+protected:
+    /// Fills the mesh in local space; the default is the rectangle in `color()`.
+    virtual void OnPopulateMesh(VertexHelper& mesh);
+    /// The projector of this graphic for the frame of `ctx`.
+    UIProjector MakeProjector(const UIContext& ctx) const;
+    /// A draw item with the fields every UI item shares (source, sorting, alpha, clipping).
+    DrawItem MakeItem(DrawKind kind, const UIContext& ctx) const;
+    /// The list corners of a quad, and its corner colours when they differ (else empty).
+    static void ProjectQuad(const UIProjector& p, const UIQuad& q, Color tint, DrawItem& item);
+    /// True when a Mask on this object hides its own graphic.
+    bool HiddenByOwnMask() const;
+
+private:
+    struct Tween {
+        float from = 1.0f, to = 1.0f;
+        float start = 0.0f, duration = 0.0f;
+        bool unscaled = true;
+    };
+    static float Now(bool unscaled);
+    static float Evaluate(const Tween& t);
+
+    Color colorValue = Color::White();
+    bool verticesDirty = true;
+    bool layoutDirty = true;
+    bool materialDirty = true;
+    VertexHelper mesh;
+    Rect meshRect;
+    float meshScale = 0.0f;
+    int rebuilds = 0;
+    Tween tint[4]; // r, g, b, a
+};
+
+} // namespace engine

@@ -1,0 +1,289 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/base/Ray.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Transform.h"
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+
+namespace engine {
+
+ENGINE_REGISTER(RectTransform) {
+    type.Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
+        .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
+        .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
+        .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta)
+        .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot);
+}
+
+namespace {
+
+ObjectHandle ParentHandle(const GameObject& go) {
+    const GameObject* p = go.Parent();
+    return p ? p->GetHandle() : ObjectHandle{};
+}
+
+int Index(RectTransform::Axis axis) { return axis == RectTransform::Axis::Horizontal ? 0 : 1; }
+
+} // namespace
+
+void RectTransform::OnAttached() {
+    // Keep the object where it is: its current local position becomes the anchored position.
+    const Vector3 local = transform().localPosition();
+    const Vector2 here(local.x, local.y);
+    anchored = here - AnchorReference(parentRect());
+    written = true;
+    lastWritten = here;
+    lastParent = ParentHandle(gameObject());
+}
+
+RectTransform* RectTransform::parentRectTransform() const {
+    const GameObject* p = gameObject().Parent();
+    return p ? p->GetComponent<RectTransform>() : nullptr;
+}
+
+Rect RectTransform::parentRect() const {
+    const RectTransform* p = parentRectTransform();
+    return p ? p->rect() : Rect();
+}
+
+Vector2 RectTransform::AnchorReference(const Rect& parent) const {
+    const Vector2 t = anchorMinValue + (anchorMaxValue - anchorMinValue) * pivotValue;
+    return parent.position() + parent.size() * t;
+}
+
+Rect RectTransform::rect() const {
+    const Rect p = parentRect();
+    const Vector2 size = p.size() * (anchorMaxValue - anchorMinValue) + sizeDeltaValue;
+    return Rect(-pivotValue.x * size.x, -pivotValue.y * size.y, size.x, size.y);
+}
+
+void RectTransform::Adopt() const {
+    if (!written || IsDestroyed())
+        return;
+    const Vector3 local = transform().localPosition();
+    const Vector2 here(local.x, local.y);
+    const ObjectHandle parent = ParentHandle(gameObject());
+    if (!(parent == lastParent)) {
+        // Reparented. A kept local position means the layout values were meant to stay; a
+        // changed one means the world position was kept, so the anchored position follows it.
+        if (here != lastWritten)
+            anchored = here - AnchorReference(parentRect());
+        lastParent = parent;
+        lastWritten = here;
+    } else if (here != lastWritten) {
+        anchored += here - lastWritten;
+        lastWritten = here;
+    }
+}
+
+void RectTransform::SyncTransform() const {
+    if (IsDestroyed())
+        return;
+    Adopt();
+    Transform& t = transform();
+    const Vector3 local = t.localPosition();
+    const Vector2 target = AnchorReference(parentRect()) + anchored;
+    if (target.x != local.x || target.y != local.y)
+        t.SetLocalPosition({target.x, target.y, local.z});
+    written = true;
+    lastWritten = target;
+    lastParent = ParentHandle(gameObject());
+}
+
+void RectTransform::SyncChildren() const {
+    const GameObject& go = gameObject();
+    for (std::size_t i = 0; i < go.ChildCount(); ++i) {
+        const GameObject& child = go.GetChild(i);
+        if (const RectTransform* rt = child.GetComponent<RectTransform>()) {
+            rt->SyncTree();
+        } else {
+            // A plain object in between: its UI descendants lay out in its zero rectangle,
+            // but they may still have moves to take over.
+            for (std::size_t j = 0; j < child.ChildCount(); ++j)
+                if (const RectTransform* below = child.GetChild(j).GetComponent<RectTransform>())
+                    below->SyncTree();
+        }
+    }
+}
+
+void RectTransform::SyncTree() const {
+    SyncTransform();
+    SyncChildren();
+}
+
+Vector2 RectTransform::anchoredPosition() const {
+    Adopt();
+    return anchored;
+}
+
+void RectTransform::SetAnchorMin(Vector2 value) {
+    Adopt();
+    anchorMinValue = value;
+    SyncTree();
+}
+
+void RectTransform::SetAnchorMax(Vector2 value) {
+    Adopt();
+    anchorMaxValue = value;
+    SyncTree();
+}
+
+void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    Adopt();
+    anchorMinValue = min;
+    anchorMaxValue = max;
+    SyncTree();
+}
+
+void RectTransform::SetPivot(Vector2 value) {
+    Adopt();
+    pivotValue = value;
+    SyncTree();
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 value) {
+    Adopt();
+    anchored = value;
+    SyncTransform();
+}
+
+void RectTransform::SetSizeDelta(Vector2 value) {
+    Adopt();
+    sizeDeltaValue = value;
+    SyncTree();
+}
+
+Vector2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDeltaValue * pivotValue; }
+
+Vector2 RectTransform::offsetMax() const {
+    return anchoredPosition() + sizeDeltaValue * (Vector2(1.0f, 1.0f) - pivotValue);
+}
+
+void RectTransform::SetOffsetMin(Vector2 value) {
+    Adopt();
+    const Vector2 offset = value - (anchored - sizeDeltaValue * pivotValue);
+    sizeDeltaValue -= offset;
+    anchored += offset * (Vector2(1.0f, 1.0f) - pivotValue);
+    SyncTree();
+}
+
+void RectTransform::SetOffsetMax(Vector2 value) {
+    Adopt();
+    const Vector2 offset = value - (anchored + sizeDeltaValue * (Vector2(1.0f, 1.0f) - pivotValue));
+    sizeDeltaValue += offset;
+    anchored += offset * pivotValue;
+    SyncTree();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    Adopt();
+    const int i = Index(axis);
+    const Rect p = parentRect();
+    sizeDeltaValue[i] = size - p.size()[i] * (anchorMaxValue[i] - anchorMinValue[i]);
+    SyncTree();
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+    Adopt();
+    const int i = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
+    const bool end = edge == Edge::Top || edge == Edge::Right;
+    const float anchor = end ? 1.0f : 0.0f;
+    anchorMinValue[i] = anchor;
+    anchorMaxValue[i] = anchor;
+    sizeDeltaValue[i] = size;
+    anchored[i] = end ? -inset - size * (1.0f - pivotValue[i]) : inset + size * pivotValue[i];
+    SyncTree();
+}
+
+std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
+    const Rect r = rect();
+    return {Vector3(r.xMin(), r.yMin(), 0.0f), Vector3(r.xMin(), r.yMax(), 0.0f), Vector3(r.xMax(), r.yMax(), 0.0f),
+            Vector3(r.xMax(), r.yMin(), 0.0f)};
+}
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+    SyncTransform();
+    std::array<Vector3, 4> corners = GetLocalCorners();
+    const Transform& t = transform();
+    for (Vector3& c : corners)
+        c = t.TransformPoint(c);
+    return corners;
+}
+
+void RectTransform::DriveAsCanvasRoot(Vector2 size) {
+    const Vector2 zero(0.0f, 0.0f), half(0.5f, 0.5f);
+    const bool shapeChanged =
+        anchorMinValue != zero || anchorMaxValue != zero || pivotValue != half || sizeDeltaValue != size;
+    anchorMinValue = zero;
+    anchorMaxValue = zero;
+    pivotValue = half;
+    sizeDeltaValue = size;
+    const Vector3 local = transform().localPosition();
+    const Vector2 here(local.x, local.y);
+    anchored = here - AnchorReference(parentRect());
+    written = true;
+    lastWritten = here;
+    lastParent = ParentHandle(gameObject());
+    if (shapeChanged)
+        SyncChildren();
+}
+
+// ---- RectTransformUtility ----
+
+namespace {
+
+Ray ScreenRay(const Camera* camera, Vector2 screenPoint) {
+    if (camera)
+        return camera->ScreenPointToRay({screenPoint.x, screenPoint.y, 0.0f});
+    // Overlay canvases: world units are screen pixels, seen along +z.
+    return Ray({screenPoint.x, screenPoint.y, -100.0f}, {0.0f, 0.0f, 1.0f});
+}
+
+} // namespace
+
+Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, const Vector3& world) {
+    if (!camera)
+        return {world.x, world.y};
+    const Vector3 s = camera->WorldToScreenPoint(world);
+    return {s.x, s.y};
+}
+
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+                                                              const Camera* camera, Vector3& world) {
+    rect.SyncTransform();
+    const Transform& t = rect.transform();
+    const Vector3 normal = t.rotation() * Vector3(0.0f, 0.0f, -1.0f);
+    const Vector3 onPlane = t.position();
+    const Ray ray = ScreenRay(camera, screenPoint);
+    const float denom = glm::dot(ray.direction, normal);
+    if (std::fabs(denom) < 1e-6f)
+        return false;
+    const float distance = glm::dot(onPlane - ray.origin, normal) / denom;
+    if (distance < 0.0f)
+        return false;
+    world = ray.GetPoint(distance);
+    return true;
+}
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+                                                              const Camera* camera, Vector2& local) {
+    Vector3 world;
+    if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, camera, world))
+        return false;
+    const Vector3 p = rect.transform().InverseTransformPoint(world);
+    local = {p.x, p.y};
+    return true;
+}
+
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint,
+                                                        const Camera* camera) {
+    Vector2 local;
+    return ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local) && rect.rect().Contains(local);
+}
+
+} // namespace engine
