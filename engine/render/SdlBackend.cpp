@@ -205,12 +205,12 @@ SDL_Texture* SdlBackend::DotTexture() {
 void SdlBackend::Draw(const std::vector<DrawItem>& items, Color clear, Vector2 listSize) {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    targetScale = {1.0f, 1.0f};
     if (listSize.x > 0.0f && listSize.y > 0.0f &&
         (std::fabs(listSize.x - static_cast<float>(outW)) > 0.5f ||
          std::fabs(listSize.y - static_cast<float>(outH)) > 0.5f))
-        SDL_RenderSetScale(renderer, static_cast<float>(outW) / listSize.x, static_cast<float>(outH) / listSize.y);
-    else
-        SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+        targetScale = {static_cast<float>(outW) / listSize.x, static_cast<float>(outH) / listSize.y};
+    SDL_RenderSetScale(renderer, targetScale.x, targetScale.y);
     SDL_RenderSetClipRect(renderer, nullptr);
     clipOn = false;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -406,11 +406,20 @@ void SdlBackend::DrawSliced(const DrawItem& item, const SpriteTexture& t, const 
     const float ys[4] = {0.0f, top / h, 1.0f - bottom / h, 1.0f};
     const float us[4] = {0.0f, s.border.x / sw, 1.0f - s.border.z / sw, 1.0f};
     const float vs[4] = {0.0f, s.border.w / sh, 1.0f - s.border.y / sh, 1.0f};
+    // An upright quad gets its slice lines on whole target pixels: parts that meet between
+    // two pixels leave that column or row to neither, and the background shows through.
+    const bool upright = AxisAligned(q);
+    float px[4], py[4];
+    for (int i = 0; i < 4; ++i) {
+        px[i] = std::round((q[0].x + xs[i] * w) * targetScale.x) / targetScale.x;
+        py[i] = std::round((q[0].y + ys[i] * h) * targetScale.y) / targetScale.y;
+    }
     Batch(t.texture);
     int grid[4][4];
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i)
-            grid[j][i] = AddVertex(Bilinear(q, xs[i], ys[j]), {us[i], vs[j]}, ColorAt(colors, xs[i], ys[j]));
+            grid[j][i] = AddVertex(upright ? Vector2(px[i], py[j]) : Bilinear(q, xs[i], ys[j]), {us[i], vs[j]},
+                                   ColorAt(colors, xs[i], ys[j]));
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
             indices.insert(indices.end(), {grid[j][i], grid[j][i + 1], grid[j + 1][i + 1], grid[j][i],

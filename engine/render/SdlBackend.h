@@ -94,6 +94,7 @@ private:
     std::vector<int> indices;
     bool clipOn = false;
     std::array<float, 4> clip{};
+    Vector2 targetScale{1.0f, 1.0f}; // target pixels per list pixel in the current Draw
 };
 
 } // namespace engine

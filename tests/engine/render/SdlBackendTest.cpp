@@ -9,6 +9,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 using namespace engine;
 
 namespace {
@@ -48,8 +50,8 @@ protected:
         EngineTest::TearDown();
     }
 
-    void Draw(const std::vector<DrawItem>& items) {
-        backend->Draw(items, Color::Black(), {200.0f, 200.0f});
+    void Draw(const std::vector<DrawItem>& items, Vector2 listSize = {200.0f, 200.0f}) {
+        backend->Draw(items, Color::Black(), listSize);
         SDL_RenderFlush(renderer);
     }
 
@@ -96,6 +98,38 @@ TEST_F(SdlBackendTest, SlicedImageKeepsItsBordersAndStretchesTheCentre) {
     scaled.borderScale = 2.0f;
     Draw({scaled});
     EXPECT_TRUE(IsRed(At(17, 50))) << "borders follow the canvas scale";
+}
+
+TEST_F(SdlBackendTest, SlicedImageHasNoSeamsAtFractionalScales) {
+    // Canvas scales of 720 and 1280 pixel wide screens against a 1080 reference, on quads that
+    // start and end between pixels; the last list is drawn scaled onto the target.
+    struct Case {
+        const char* name;
+        float x, y, w, h, borderScale;
+        Vector2 list;
+    };
+    const Case cases[] = {
+        {"scale 2/3", 10.3f, 7.6f, 150.45f, 120.7f, 0.6666667f, {200.0f, 200.0f}},
+        {"scale 0.4167", 3.2f, 20.45f, 181.3f, 93.35f, 0.4166667f, {200.0f, 200.0f}},
+        {"list scaled to the target", 12.7f, 9.1f, 250.3f, 240.9f, 0.75f, {300.0f, 300.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawItem sliced = Image("frame", c.x, c.y, c.w, c.h);
+        sliced.imageType = ImageType::Sliced;
+        sliced.borderScale = c.borderScale;
+        Draw({sliced}, c.list);
+        // Every target pixel wholly inside the quad shows the image, never the black behind it.
+        const float k = 200.0f / c.list.x;
+        const int x0 = static_cast<int>(std::ceil(c.x * k)), x1 = static_cast<int>(std::floor((c.x + c.w) * k));
+        const int y0 = static_cast<int>(std::ceil(c.y * k)), y1 = static_cast<int>(std::floor((c.y + c.h) * k));
+        int seams = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (IsBlack(At(x, y)) && seams++ == 0)
+                    ADD_FAILURE() << "background at " << x << "," << y;
+        EXPECT_EQ(seams, 0);
+    }
 }
 
 TEST_F(SdlBackendTest, FilledImagesShowTheirFillAmount) {
