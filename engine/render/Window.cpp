@@ -1,8 +1,10 @@
 #include "engine/render/Window.h"
 
 #include "engine/base/Log.h"
+#include "engine/data/Prefs.h"
 #include "engine/input/Input.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/FramePacer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/runtime/Runtime.h"
@@ -11,18 +13,28 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace engine {
 namespace {
+
+// While minimised or hidden the loop sleeps up to this long (milliseconds) between frames.
+constexpr int kBackgroundFrameMs = 100;
 
 struct WindowState {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlBackend> backend;
+    FramePacer pacer;
+    Window::SizeReader sizeReader; // null: the windowing system's (WindowProbe)
     bool minimized = false;
+    bool hidden = false;
     bool fullScreen = false;
+    bool borderless = false; // full screen made by hand: a borderless window over the display
+    SDL_Rect windowed{};     // place and size (points) before full screen
     bool vsync = true;
 };
 
@@ -80,6 +92,36 @@ Vector2 ToScreen(int x, int y) {
     return {static_cast<float>(x) * s.x, static_cast<float>(Screen::height()) - static_cast<float>(y) * s.y};
 }
 
+// The window's size in points as the windowing system has it; SDL's record when it cannot say.
+WindowProbe::Size RealSize() {
+    WindowState& w = W();
+    if (const auto real = w.sizeReader ? w.sizeReader(w.window) : WindowProbe::RealSize(w.window))
+        return *real;
+    WindowProbe::Size size;
+    SDL_GetWindowSize(w.window, &size.width, &size.height);
+    return size;
+}
+
+bool RecordIsReal() {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(W().window, &ww, &wh);
+    const WindowProbe::Size real = RealSize();
+    return real.width == ww && real.height == wh;
+}
+
+// Brings SDL's record of the window size, and with it the renderer's output, to the size the
+// window really has. They part when SDL asks for full screen and nothing obeys: SDL records the
+// display's size while the window keeps its own.
+void FollowRealSize() {
+    WindowState& w = W();
+    if (RecordIsReal())
+        return;
+    if (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN)
+        SDL_SetWindowFullscreen(w.window, 0);
+    const WindowProbe::Size real = RealSize();
+    SDL_SetWindowSize(w.window, real.width, real.height);
+}
+
 void SyncScreen() {
     WindowState& w = W();
     int pw = 0, ph = 0;
@@ -93,26 +135,61 @@ void SyncScreen() {
         Screen::SetDpi(0.0f);
 }
 
+void SyncRefreshRate() {
+    WindowState& w = W();
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(w.window);
+    w.pacer.SetRefreshRate(display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0);
+}
+
+// Stored preferences are written when the game goes to the background: a game that is
+// minimised may be ended without a quit.
+void SavePrefsAtPause() {
+    try {
+        Prefs::SaveIfDirty();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Window: the preferences could not be saved at the pause: ") + e.what());
+    }
+}
+
+// Minimised or hidden: the application is paused (raised once per change).
+void SetBackground(bool minimized, bool hidden) {
+    WindowState& w = W();
+    const bool was = w.minimized || w.hidden;
+    w.minimized = minimized;
+    w.hidden = hidden;
+    const bool paused = minimized || hidden;
+    if (paused == was)
+        return;
+    Runtime::RaiseApplicationPause(paused);
+    if (paused)
+        SavePrefsAtPause();
+}
+
 void HandleWindowEvent(const SDL_WindowEvent& e) {
     WindowState& w = W();
     switch (e.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
+        FollowRealSize();
+        SyncScreen();
+        break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        SyncRefreshRate();
         SyncScreen();
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
-        if (!w.minimized) {
-            w.minimized = true;
-            Runtime::RaiseApplicationPause(true);
-        }
+        SetBackground(true, w.hidden);
+        break;
+    case SDL_WINDOWEVENT_HIDDEN:
+        SetBackground(w.minimized, true);
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
+        SetBackground(false, w.hidden);
+        break;
     case SDL_WINDOWEVENT_SHOWN:
-        if (w.minimized) {
-            w.minimized = false;
-            Runtime::RaiseApplicationPause(false);
-        }
+        SetBackground(false, false);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         Runtime::RaiseApplicationFocus(true);
@@ -173,16 +250,21 @@ bool Window::Open(int width, int height, const std::string& title) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    const Uint32 flags = w.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (driver && std::strcmp(driver, "software") == 0)
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // see below
-    w.renderer = SDL_CreateRenderer(w.window, -1, flags);
-    if (w.renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && OnSoftwareGl()) {
-        // OpenGL emulated on the CPU (llvmpipe under Xvfb) draws thousands of small sprites
-        // several times slower than SDL's own software renderer.
-        SDL_DestroyRenderer(w.renderer);
-        w.renderer = nullptr;
+    bool software = driver && std::strcmp(driver, "software") == 0;
+    if (!driver && WindowProbe::DirectRendering(w.window) == false) {
+        // OpenGL would be emulated on the CPU (llvmpipe under Xvfb): it draws thousands of
+        // small sprites several times slower than SDL's software renderer, and loading it costs
+        // about 100 ms and 70 MB. Ask the X server instead of trying it.
+        software = true;
+    }
+    if (!software) {
+        w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (w.renderer && !driver && OnSoftwareGl()) {
+            // The X server offered direct rendering, and yet the driver is a CPU one.
+            SDL_DestroyRenderer(w.renderer);
+            w.renderer = nullptr;
+        }
     }
     if (!w.renderer) {
         // Present the software frame with plain X11 (shared memory), not through OpenGL.
@@ -198,7 +280,16 @@ bool Window::Open(int width, int height, const std::string& title) {
     }
     w.backend = std::make_unique<SdlBackend>(w.renderer);
     w.minimized = false;
+    w.hidden = false;
     w.fullScreen = false;
+    w.borderless = false;
+    // SDL's software renderer reports vsync that it does not do: only a hardware renderer's
+    // counts, and the pacer holds the frame rate to the display's either way.
+    SDL_RendererInfo info;
+    w.pacer.SetVSync(SDL_GetRendererInfo(w.renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) &&
+                     (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
+    w.pacer.SetEnabled(w.vsync);
+    SyncRefreshRate();
     SyncScreen();
     Log::Info("Window: " + std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) +
               " pixels, renderer " + RendererName());
@@ -266,12 +357,20 @@ void Window::Present() {
 }
 
 bool Window::RunFrame() {
+    WindowState& w = W();
+    if (w.window && (w.minimized || w.hidden)) {
+        // Nothing is shown: sleep until an event comes or the next background frame is due.
+        SDL_WaitEventTimeout(nullptr, kBackgroundFrameMs);
+    }
     if (!PumpEvents()) {
         Runtime::RequestQuit();
         return false;
     }
     Runtime::Step();
-    Present();
+    if (w.window && !w.minimized && !w.hidden) {
+        Present();
+        w.pacer.Wait();
+    }
     return true;
 }
 
@@ -287,17 +386,78 @@ void Window::Close() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+namespace {
+
+void RestoreWindowed() {
+    WindowState& w = W();
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(w.window, &x, &y);
+    const WindowProbe::Size size = RealSize();
+    // A window manager that left full screen has put the window back itself; setting the
+    // place again would shift it by the frame's size.
+    if (size.width != w.windowed.w || size.height != w.windowed.h)
+        SDL_SetWindowSize(w.window, w.windowed.w, w.windowed.h);
+    if (x != w.windowed.x || y != w.windowed.y)
+        SDL_SetWindowPosition(w.window, w.windowed.x, w.windowed.y);
+}
+
+void EnterFullScreen() {
+    WindowState& w = W();
+    SDL_GetWindowPosition(w.window, &w.windowed.x, &w.windowed.y);
+    const WindowProbe::Size size = RealSize();
+    w.windowed.w = size.width;
+    w.windowed.h = size.height;
+    if (SDL_SetWindowFullscreen(w.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 && RecordIsReal()) {
+        w.fullScreen = true;
+        return;
+    }
+    // Refused (no window manager, or one without full screen): SDL records the display's size
+    // while the window keeps its own. Cover the display with a borderless window instead.
+    SDL_SetWindowFullscreen(w.window, 0);
+    SDL_Rect display{};
+    const int index = SDL_GetWindowDisplayIndex(w.window);
+    if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) {
+        Log::Warning(std::string("Window: cannot go full screen: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowBordered(w.window, SDL_FALSE);
+    SDL_SetWindowPosition(w.window, display.x, display.y);
+    SDL_SetWindowSize(w.window, display.w, display.h);
+    const WindowProbe::Size real = RealSize();
+    if (real.width == display.w && real.height == display.h) {
+        w.fullScreen = true;
+        w.borderless = true;
+        Log::Info("Window: the window manager refused full screen; a borderless window covers the display");
+        return;
+    }
+    Log::Warning("Window: the window manager refused full screen; the window stays as it is");
+    SDL_SetWindowBordered(w.window, SDL_TRUE);
+    RestoreWindowed();
+}
+
+void LeaveFullScreen() {
+    WindowState& w = W();
+    if (w.borderless)
+        SDL_SetWindowBordered(w.window, SDL_TRUE);
+    else
+        SDL_SetWindowFullscreen(w.window, 0);
+    w.fullScreen = false;
+    w.borderless = false;
+    RestoreWindowed();
+}
+
+} // namespace
+
 void Window::SetFullScreen(bool on) {
     WindowState& w = W();
     if (!w.window || on == w.fullScreen)
         return;
-    if (SDL_SetWindowFullscreen(w.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Log::Warning(std::string("Window: cannot change full screen: ") + SDL_GetError());
-        Screen::SetFullScreen(w.fullScreen); // or every frame would try again
-        return;
-    }
-    w.fullScreen = on;
-    Screen::SetFullScreen(on);
+    if (on)
+        EnterFullScreen();
+    else
+        LeaveFullScreen();
+    FollowRealSize();
+    Screen::SetFullScreen(w.fullScreen);
     SyncScreen();
 }
 
@@ -314,6 +474,7 @@ void Window::SetSize(int width, int height) {
 void Window::SetVSync(bool on) {
     WindowState& w = W();
     w.vsync = on;
+    w.pacer.SetEnabled(on);
 #if SDL_VERSION_ATLEAST(2, 0, 18)
     if (w.renderer)
         SDL_RenderSetVSync(w.renderer, on ? 1 : 0);
@@ -346,6 +507,8 @@ bool Window::SaveScreenshot(const std::string& path) {
     SDL_FreeSurface(surface);
     return ok;
 }
+
+void Window::SetSizeReader(SizeReader reader) { W().sizeReader = std::move(reader); }
 
 SDL_Window* Window::NativeWindow() { return W().window; }
 

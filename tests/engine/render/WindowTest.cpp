@@ -1,5 +1,7 @@
 #include "engine/render/Window.h"
 
+#include "engine/data/DataFolder.h"
+#include "engine/data/Prefs.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
@@ -14,6 +16,7 @@
 #include "engine/runtime/Transform.h"
 
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/TempFolder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -165,4 +168,78 @@ TEST_F(WindowTest, F11AndScreenFullScreenToggleTheWindow) {
     EXPECT_FALSE(Window::IsFullScreen());
     RunFrames(1);
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::F11)) << "the key still reaches the game";
+}
+
+TEST_F(WindowTest, PauseSavesThePreferencesAndFocusChangesDoNot) {
+    TempFolder data;
+    DataFolder::SetOverride(data.Path());
+    Prefs::Reload();
+    Prefs::SetInt("volume", 3);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(Window::PumpEvents());
+    EXPECT_EQ(data.Read("prefs.json"), "<missing>") << "a focus change saves nothing";
+
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    ASSERT_TRUE(Window::PumpEvents());
+    Prefs::Reload(); // as a game ended while minimised starts again
+    EXPECT_EQ(Prefs::GetInt("volume"), 3);
+
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    ASSERT_TRUE(Window::PumpEvents());
+    Prefs::SetInt("volume", 4);
+    PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+    ASSERT_TRUE(Window::PumpEvents());
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("volume"), 4) << "hiding pauses too";
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"blur", "focus", "pause", "resume", "pause"}));
+}
+
+TEST_F(WindowTest, RefusedFullScreenLeavesTheScreenAtTheWindowsRealSize) {
+    // Window managers played by the size reader: neither makes the window full screen (it keeps
+    // its size while SDL records the display's); the first obeys plain size changes.
+    struct Case {
+        const char* name;
+        bool obeysSizes;
+        int width, height; // the screen after F11
+        bool fullScreen;
+    };
+    const Case cases[] = {
+        {"no full screen", true, 1024, 768, true}, // the dummy display's size: a borderless window
+        {"no full screen, no resize", false, 270, 480, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(Window::NativeWindow(), &x, &y);
+        WindowProbe::Size real{270, 480};
+        Window::SetSizeReader([&real, &c](SDL_Window* window) -> std::optional<WindowProbe::Size> {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window, &w, &h);
+            if (c.obeysSizes && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
+                real = {w, h};
+            return real;
+        });
+        PushKey(SDLK_F11, true);
+        ASSERT_TRUE(Window::PumpEvents());
+        EXPECT_EQ(Screen::width(), c.width);
+        EXPECT_EQ(Screen::height(), c.height);
+        EXPECT_EQ(real.width, c.width) << "the screen is the window's real size";
+        EXPECT_EQ(Window::IsFullScreen(), c.fullScreen);
+        EXPECT_EQ(Screen::fullScreen(), c.fullScreen);
+
+        PushKey(SDLK_F11, false);
+        PushKey(SDLK_F11, true); // the second F11 puts the window back, or is refused again
+        ASSERT_TRUE(Window::PumpEvents());
+        EXPECT_FALSE(Window::IsFullScreen());
+        EXPECT_EQ(Screen::width(), 270);
+        EXPECT_EQ(Screen::height(), 480);
+        int x2 = 0, y2 = 0;
+        SDL_GetWindowPosition(Window::NativeWindow(), &x2, &y2);
+        EXPECT_EQ(x2, x);
+        EXPECT_EQ(y2, y);
+        PushKey(SDLK_F11, false);
+        ASSERT_TRUE(Window::PumpEvents());
+    }
+    Window::SetSizeReader(nullptr);
 }
