@@ -13,6 +13,7 @@
 #include "engine/runtime/SceneManager.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIQuery.h"
 
 #include "app/AppPaths.h"
@@ -22,6 +23,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -117,6 +119,21 @@ protected:
     fs::path file;
 };
 
+// The same scene on portrait and landscape screens, read for its layout.
+class DemoLayoutTest : public DemoScreenshotTest {};
+
+// An object's rectangle on an overlay canvas: left, bottom, right, top in screen pixels (y up).
+std::array<float, 4> ScreenBox(const std::string& objectName) {
+    const engine::GameObject* go = engine::GameObject::Find(objectName);
+    const engine::RectTransform* rt = go ? go->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rt) {
+        ADD_FAILURE() << "no UI object '" << objectName << "'";
+        return {0.0f, 0.0f, 0.0f, 0.0f};
+    }
+    const auto corners = rt->GetWorldCorners();
+    return {corners[0].x, corners[0].y, corners[2].x, corners[2].y};
+}
+
 } // namespace
 
 // The saved picture has the screen's size and shows the scene: the camera's background at the
@@ -173,3 +190,25 @@ std::string ScreenName(const ::testing::TestParamInfo<std::pair<int, int>>& para
 
 INSTANTIATE_TEST_SUITE_P(PortraitScreens, DemoScreenshotTest,
                          ::testing::Values(std::pair{1080, 1920}, std::pair{540, 960}), ScreenName);
+
+// The title panel stays at the top, clear of the world label under it and of the button at the
+// bottom, and neither leaves the screen, on phones held either way and on desktop windows.
+TEST_P(DemoLayoutTest, KeepsTheTitlePanelClearOfTheSceneAndTheButton) {
+    const float w = static_cast<float>(GetParam().first), h = static_cast<float>(GetParam().second);
+    const auto panel = ScreenBox("Panel");
+    const auto button = ScreenBox("DemoButton");
+    for (const auto& box : {panel, button}) {
+        EXPECT_GE(box[0], 0.0f);
+        EXPECT_GE(box[1], 0.0f);
+        EXPECT_LE(box[2], w);
+        EXPECT_LE(box[3], h);
+    }
+    EXPECT_GT(panel[1], button[3]) << "the panel covers the button";
+    const int labelTop = PixelOf("World Label").second;
+    EXPECT_LT(h - panel[1], static_cast<float>(labelTop)) << "the panel covers the world label";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DemoLayoutTest,
+                         ::testing::Values(std::pair{540, 960}, std::pair{720, 1280}, std::pair{1280, 800},
+                                           std::pair{1920, 1080}),
+                         ScreenName);
