@@ -8,7 +8,8 @@ namespace engine {
 /// Stored preferences: small values by key (int, float or text), kept in prefs.json in the data
 /// folder as one JSON object in the order the keys were first set. Read from the file on first
 /// use. Changes live in memory until `Save` (or `SaveIfDirty`, which the application calls at
-/// an orderly quit and when it is paused); each save replaces the file atomically.
+/// an orderly quit and the window at each application pause, when it is minimised or hidden);
+/// each save replaces the file atomically.
 /// Main thread only.
 ///
 /// A read of a key that holds another type gives the default, as the original engine does:
