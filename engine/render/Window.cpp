@@ -116,8 +116,13 @@ void FollowRealSize() {
     WindowState& w = W();
     if (RecordIsReal())
         return;
-    if (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN)
+    if (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN) {
+        // Full screen that the window does not have: SDL is told it is over.
         SDL_SetWindowFullscreen(w.window, 0);
+        w.fullScreen = false;
+        w.borderless = false;
+        Screen::SetFullScreen(false);
+    }
     const WindowProbe::Size real = RealSize();
     SDL_SetWindowSize(w.window, real.width, real.height);
 }
