@@ -275,7 +275,7 @@ bool Prefs::SaveIfDirty() {
 
 std::string Prefs::ToJsonText() { return Loaded().store.dump(); }
 
-std::optional<std::string> Prefs::GetJsonText(std::string_view key) {
+std::optional<std::string> Prefs::FindJsonText(std::string_view key) {
     const Json* v = Find(Loaded(), key);
     return v == nullptr ? std::nullopt : std::optional<std::string>(v->dump());
 }

@@ -42,7 +42,7 @@ public:
     /// The whole store as one line of JSON text, keys in file order.
     static std::string ToJsonText();
     /// The value under `key` as one line of JSON text, whatever it holds; none when missing.
-    static std::optional<std::string> GetJsonText(std::string_view key);
+    static std::optional<std::string> FindJsonText(std::string_view key);
 
     /// Forgets the loaded store, unsaved changes included; the next use reads the file again,
     /// as a restarted game would.

@@ -63,7 +63,7 @@ Stored ReadStored() {
             return {CurrentUser::Create(),
                     Rejected{std::move(*number), "it holds a number, not the profile's XML text"}};
         // An object, an array, true, false or null: its JSON text is what can be kept.
-        return {CurrentUser::Create(), Rejected{engine::Prefs::GetJsonText(UserUtils::kProfileKey).value_or("null"),
+        return {CurrentUser::Create(), Rejected{engine::Prefs::FindJsonText(UserUtils::kProfileKey).value_or("null"),
                                                 "it holds a JSON value that is not the profile's XML text"}};
     }
     try {
