@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/base/FileSystem.h"
+#include "engine/base/JsonMapper.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/data/DataFolder.h"
@@ -34,11 +36,40 @@
 #include "app/ScriptInput.h"
 #include "app/ScriptRunner.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string>
+#include <system_error>
+
+namespace {
+
+/// All of standard input into `text`. False, with the reason in `problem`, when it cannot be
+/// read: closed, a folder, a read error. Read with the descriptor itself, because a stream
+/// would report a closed input as an empty one.
+bool ReadStandardInput(std::string& text, std::string& problem) {
+    text.clear();
+    char buffer[65536];
+    while (true) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            problem = errno == EBADF ? std::string("it is closed") : std::generic_category().message(errno);
+            return false;
+        }
+        if (got == 0)
+            return true;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+} // namespace
 
 int Application::Main(int argc, char** argv) {
     try {
@@ -85,9 +116,11 @@ bool Application::Prepare(const char* argv0, std::string& script) {
     }
 
     if (options.script == "-") {
-        std::ostringstream text;
-        text << std::cin.rdbuf();
-        script = text.str();
+        std::string problem;
+        if (!ReadStandardInput(script, problem)) {
+            err << "bistro: cannot read the script from standard input: " << problem << "\n";
+            return false;
+        }
     } else if (!options.script.empty()) {
         std::ifstream file;
         if (std::filesystem::is_regular_file(options.script, ec))
@@ -137,7 +170,15 @@ bool Application::Start() {
 
     // Every layer's hooks. Game layers add their installers here (scenes, dumps, commands).
     engine::Prefabs::SetRoot(assets);
-    engine::SceneFiles::Install(assets); // the build list of assets/scenes/build.json and the scene files
+    try {
+        engine::SceneFiles::Install(assets); // the build list of assets/scenes/build.json and the scene files
+    } catch (const engine::JsonError& e) {
+        err << "bistro: " << e.what() << "\n"; // names the file
+        return false;
+    } catch (const engine::IoError& e) {
+        err << "bistro: " << e.what() << "\n";
+        return false;
+    }
     EngineDumps::Install(*log);
     GameHooks::Install();
 

@@ -24,17 +24,25 @@ const CLI::Validator
     kNotEmpty([](std::string& value) -> std::string { return value.empty() ? "must not be empty" : std::string(); },
               "");
 
-// CLI11's own number checks print unreadable ranges; these say what is wanted.
+/// A whole number as written on a command line: digits with an optional sign, nothing around.
+std::optional<int> ParseWholeNumber(std::string_view text) {
+    if (text.empty() || text.find_first_of(" \t\n\v\f\r") != std::string_view::npos)
+        return std::nullopt;
+    return engine::ParseInt(text);
+}
+
+// CLI11's own number checks print unreadable ranges, and its conversions print raw messages;
+// these options are read as text, checked here and converted by ParseWholeNumber.
 const CLI::Validator kCount(
     [](std::string& value) -> std::string {
-        const auto n = engine::ParseInt(value);
+        const auto n = ParseWholeNumber(value);
         return n && *n >= 0 ? std::string() : "expected a whole number >= 0, got '" + value + "'";
     },
     "");
 
 const CLI::Validator kInt(
     [](std::string& value) -> std::string {
-        return engine::ParseInt(value) ? std::string() : "expected a whole number (32 bits), got '" + value + "'";
+        return ParseWholeNumber(value) ? std::string() : "expected a whole number (32 bits), got '" + value + "'";
     },
     "");
 
@@ -68,8 +76,8 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
     AppOptions o;
     std::string screen;
     std::string platform = "desktop";
-    int seed = 0;
-    int frames = 0;
+    std::string seed;
+    std::string frames;
 
     CLI::App app{"bistro: a casual puzzle game.", "bistro"};
     app.add_flag("--headless", o.headless, "Run without a window: fixed 1/60 s frames");
@@ -120,9 +128,9 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::o
         o.windowHeight = size.second;
     }
     if (seedOption->count() > 0)
-        o.seed = seed;
+        o.seed = ParseWholeNumber(seed);
     if (framesOption->count() > 0)
-        o.frames = frames;
+        o.frames = ParseWholeNumber(frames);
     if (platform == "android")
         o.platform = Platform::Android;
     else if (platform == "ios")

@@ -22,6 +22,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -111,6 +112,19 @@ void ProfileCommand(ScriptRunner&, const ScriptLine& line) {
     throw ScriptError("profile: expected add-item, set-item or level, got '" + verb + "'");
 }
 
+/// `text` after its first `count` words and the blanks after them, as written: words are
+/// separated by any run of spaces and tabs, as the script reader splits them.
+std::string AfterWords(std::string_view text, std::size_t count) {
+    constexpr const char* kBlanks = " \t";
+    std::size_t at = text.find_first_not_of(kBlanks);
+    for (std::size_t i = 0; i < count && at != std::string_view::npos; ++i) {
+        at = text.find_first_of(kBlanks, at);
+        if (at != std::string_view::npos)
+            at = text.find_first_not_of(kBlanks, at);
+    }
+    return at == std::string_view::npos ? std::string() : std::string(text.substr(at));
+}
+
 // userdata set-int KEY V | userdata set-string KEY TEXT
 void UserDataCommand(ScriptRunner&, const ScriptLine& line) {
     const std::string verb = line.args.empty() ? std::string() : line.args[0];
@@ -119,8 +133,7 @@ void UserDataCommand(ScriptRunner&, const ScriptLine& line) {
         return;
     }
     if (verb == "set-string" && line.args.size() >= 3) {
-        const std::string prefix = "set-string " + line.args[1] + " ";
-        UserDataHandler::SetString(line.args[1], line.rest.substr(line.rest.find(prefix) + prefix.size()));
+        UserDataHandler::SetString(line.args[1], AfterWords(line.rest, 2));
         return;
     }
     throw ScriptError("expected 'userdata set-int KEY V' or 'userdata set-string KEY TEXT'");

@@ -1,5 +1,7 @@
 #include "engine/base/FileSystem.h"
 
+#include "engine/base/Log.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +67,30 @@ void SyncFolder(const fs::path& folder, const fs::path& file) {
         throw IoError(file, "flush the folder of", LastError());
 }
 
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+constexpr std::size_t kTemporarySuffixLength = 6; // the XXXXXX that mkostemp replaces
+
+/// ".<file>.tmp-XXXXXX": the name `WriteAtomic` gives the temporary file of `file`.
+std::string TemporaryPattern(const fs::path& folder, const fs::path& file) {
+    return (folder /
+            ("." + file.filename().string() + std::string(kTemporaryInfix) + std::string(kTemporarySuffixLength, 'X')))
+        .string();
+}
+
+bool IsTemporaryOf(std::string_view name, std::string_view fileName) {
+    const std::size_t prefix = 1 + fileName.size() + kTemporaryInfix.size();
+    if (name.size() != prefix + kTemporarySuffixLength || name[0] != '.' ||
+        name.substr(1, fileName.size()) != fileName ||
+        name.substr(1 + fileName.size(), kTemporaryInfix.size()) != kTemporaryInfix)
+        return false;
+    for (const char c : name.substr(prefix)) {
+        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit)
+            return false;
+    }
+    return true;
+}
+
 /// Reads `file`; none when it does not exist and `missingIsNone`.
 std::optional<std::string> Read(const fs::path& file, bool missingIsNone) {
     FileDescriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -112,7 +138,7 @@ void FileSystem::WriteAtomic(const fs::path& file, std::string_view bytes) {
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     // A unique name per write: two writers never share a temporary file. The leading dot keeps
     // it out of the way of anyone listing the folder.
-    std::string pattern = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
+    std::string pattern = TemporaryPattern(folder, file);
     FileDescriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
     if (out.Get() < 0)
         throw IoError(file, "create a temporary file to write", LastError());
@@ -137,6 +163,30 @@ void FileSystem::WriteAtomic(const fs::path& file, std::string_view bytes) {
     if (::rename(temp.c_str(), file.c_str()) != 0)
         throw fail("replace", LastError());
     SyncFolder(folder, file);
+}
+
+int FileSystem::RemoveLeftoverTemporaries(const fs::path& folder, std::string_view fileName) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        return 0; // no folder yet, or none to look into: nothing of ours is left there
+    int removed = 0;
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec)
+            break;
+        const fs::path path = it->path();
+        std::error_code typeError;
+        if (!IsTemporaryOf(path.filename().string(), fileName) || !it->is_regular_file(typeError))
+            continue;
+        if (::unlink(path.c_str()) == 0) {
+            ++removed;
+            Log::Info("removed '" + path.string() + "', left behind by a write that did not finish");
+        } else {
+            Log::Warning("cannot remove '" + path.string() +
+                         "', left behind by a write that did not finish: " + LastError().message());
+        }
+    }
+    return removed;
 }
 
 void FileSystem::CreateFolders(const fs::path& folder) {

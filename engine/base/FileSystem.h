@@ -58,6 +58,13 @@ public:
     /// The new file is readable and writable by the user only. Throws `IoError`.
     static void WriteAtomic(const std::filesystem::path& file, std::string_view bytes);
 
+    /// Removes the temporary files that `WriteAtomic` of `folder`/`fileName` leaves behind when
+    /// the process dies during the write (".<fileName>.tmp-" and six letters or digits); every
+    /// other file stays. For the owner of `fileName` to call when it opens the folder, before
+    /// it writes there. Logs each removal; never throws (what cannot be removed stays).
+    /// Returns how many were removed.
+    static int RemoveLeftoverTemporaries(const std::filesystem::path& folder, std::string_view fileName);
+
     /// Creates `folder` and its missing parents. Throws `IoError` (also when a part is a file).
     static void CreateFolders(const std::filesystem::path& folder);
 

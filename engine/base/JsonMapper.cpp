@@ -53,7 +53,48 @@ JsonError JsonError::Syntax(std::string f, std::string what) {
 JsonMapper::JsonMapper(const OrderedJson& v, std::string f, std::string p)
     : value(&v), file(std::move(f)), pointer(std::move(p)) {}
 
-OrderedJson JsonMapper::Parse(std::string_view text, std::string_view fileName) {
+void JsonMapper::CheckNesting(std::string_view text, std::string_view fileName, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i; // the escaped character cannot end the string
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > maxDepth)
+                throw JsonError::Syntax(std::string(fileName), "arrays and objects are nested more than " +
+                                                                   std::to_string(maxDepth) + " deep at line " +
+                                                                   std::to_string(line) + ", column " +
+                                                                   std::to_string(i - lineStart + 1));
+            break;
+        case ']':
+        case '}':
+            --depth; // a closing bracket too many is the parser's to report
+            break;
+        case '\n':
+            ++line;
+            lineStart = i + 1;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+OrderedJson JsonMapper::Parse(std::string_view text, std::string_view fileName, int maxDepth) {
+    CheckNesting(text, fileName, maxDepth);
     try {
         return OrderedJson::parse(text.begin(), text.end());
     } catch (const OrderedJson::exception& e) {

@@ -55,10 +55,22 @@ struct JsonConverter {
 /// that need care (floats, enums, converted types).
 class JsonMapper {
 public:
+    /// Deepest nesting of arrays and objects that `Parse` accepts unless told otherwise. A JSON
+    /// tree is copied, printed and compared by recursion, one call per level, so text from
+    /// outside must not choose how deep it gets.
+    static constexpr int kMaxDepth = 64;
+
     JsonMapper(const nlohmann::ordered_json& value, std::string file, std::string pointer = {});
 
-    /// Parses a document; keys keep their order. Throws `JsonError` naming the line and column.
-    static nlohmann::ordered_json Parse(std::string_view text, std::string_view file);
+    /// Parses a document; keys keep their order. Throws `JsonError` naming the line and column,
+    /// also for arrays and objects nested more than `maxDepth` deep (see `CheckNesting`).
+    static nlohmann::ordered_json Parse(std::string_view text, std::string_view file, int maxDepth = kMaxDepth);
+
+    /// Throws `JsonError` naming `file`, line and column when arrays and objects in `text` are
+    /// nested more than `maxDepth` deep. A linear scan that builds nothing, so a reader can run it
+    /// before any parser: on valid JSON it counts exactly, and a parser stops at the first error,
+    /// so no tree it builds is deeper than the scan saw.
+    static void CheckNesting(std::string_view text, std::string_view file, int maxDepth = kMaxDepth);
 
     const nlohmann::ordered_json& Json() const { return *value; }
     const std::string& File() const { return file; }

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/PathPart.h"
 #include "engine/data/AssetBundleRequest.h"
+#include "engine/data/ObjectReader.h"
 #include "engine/data/PrefabSet.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Time.h"
@@ -75,7 +76,7 @@ AssetBundle::AssetBundle() : assets(std::make_unique<PrefabSet>(true)) {}
 AssetBundle::~AssetBundle() = default;
 
 std::shared_ptr<AssetBundle> AssetBundle::Read(std::string_view text, const std::string& file) {
-    const nlohmann::ordered_json document = JsonMapper::Parse(text, file);
+    const nlohmann::ordered_json document = JsonMapper::Parse(text, file, ObjectReader::kMaxJsonDepth);
     const JsonMapper root(document, file);
     if (!root.IsObject())
         root.Fail("expected a bundle {\"bundle\": ..., \"assets\": {...}}");

@@ -338,7 +338,7 @@ void ObjectReader::ResolveReferences(const std::vector<GameObject*>& sceneRoots)
 
 std::unique_ptr<GameObject> ObjectReader::ReadPrefab(std::string_view text, const std::string& file,
                                                      const std::string& defaultName, PrefabLookup prefabs) {
-    const nlohmann::ordered_json document = JsonMapper::Parse(text, file);
+    const nlohmann::ordered_json document = JsonMapper::Parse(text, file, kMaxJsonDepth);
     ObjectReader reader(file, std::move(prefabs), false);
     std::unique_ptr<GameObject> root = reader.ReadObject(JsonMapper(document, file), defaultName);
     reader.ResolveReferences();
@@ -347,7 +347,7 @@ std::unique_ptr<GameObject> ObjectReader::ReadPrefab(std::string_view text, cons
 
 std::vector<std::unique_ptr<GameObject>> ObjectReader::ReadScene(std::string_view text, const std::string& file,
                                                                  PrefabLookup prefabs) {
-    const nlohmann::ordered_json document = JsonMapper::Parse(text, file);
+    const nlohmann::ordered_json document = JsonMapper::Parse(text, file, kMaxJsonDepth);
     ObjectReader reader(file, std::move(prefabs), true);
     std::vector<std::unique_ptr<GameObject>> roots = reader.ReadSceneRoots(JsonMapper(document, file));
     std::vector<GameObject*> view;

@@ -37,6 +37,10 @@ public:
     /// Deepest object nesting accepted (prefab instances included): deeper data is refused
     /// rather than risking the stack.
     static constexpr int kMaxDepth = 100;
+    /// Deepest JSON nesting of a document in this format (prefab, scene or bundle): room for
+    /// `kMaxDepth` objects, two levels each (the object and its "children"), with fields and
+    /// overrides on the deepest. Deeper text is refused before a tree of it is built.
+    static constexpr int kMaxJsonDepth = 512;
 
     /// `file` names the source in errors; `prefabs` answers {"prefab": ...} references and
     /// instances (none when null). Scene references are allowed only with `sceneDocument`.

@@ -3,6 +3,7 @@
 #include "engine/base/FileSystem.h"
 #include "engine/base/JsonMapper.h"
 #include "engine/base/Log.h"
+#include "engine/data/ObjectReader.h"
 #include "engine/data/PrefabSet.h"
 #include "engine/runtime/GameObject.h"
 
@@ -71,7 +72,7 @@ PrefabSet& Set() {
         const std::string stem = f.path.stem().string();
         l.set->Add(f.name, file, [path = f.path, file, stem](ObjectReader& reader) {
             const std::string text = FileSystem::ReadAll(path);
-            const nlohmann::ordered_json document = JsonMapper::Parse(text, file);
+            const nlohmann::ordered_json document = JsonMapper::Parse(text, file, ObjectReader::kMaxJsonDepth);
             return reader.ReadObject(JsonMapper(document, file), stem);
         });
     }

@@ -80,17 +80,6 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
-/// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest says it all.
-std::string WithoutExceptionTag(const char* what) {
-    std::string text = what;
-    if (!text.empty() && text.front() == '[') {
-        const std::size_t end = text.find("] ");
-        if (end != std::string::npos)
-            text.erase(0, end + 2);
-    }
-    return text;
-}
-
 /// The first free name of "prefs.json.corrupt", "prefs.json.corrupt-2", ...: an older
 /// corrupt file is kept too.
 fs::path AsideName(const fs::path& file) {
@@ -124,6 +113,8 @@ PrefsState& Loaded() {
     s.dirty = false;
     s.unreadableInPlace = false;
 
+    // A save cut short by a kill leaves its temporary file; nothing of this run is writing yet.
+    FileSystem::RemoveLeftoverTemporaries(s.file.parent_path(), kFileName);
     std::string problem;
     std::optional<std::string> text;
     try {
@@ -133,13 +124,13 @@ PrefsState& Loaded() {
     }
     if (text) {
         try {
-            Json parsed = Json::parse(*text);
+            Json parsed = JsonMapper::Parse(*text, kFileName);
             if (parsed.is_object())
                 s.store = std::move(parsed);
             else
                 problem = std::string("it holds a JSON ") + parsed.type_name() + ", not an object";
-        } catch (const nlohmann::json::exception& e) {
-            problem = WithoutExceptionTag(e.what());
+        } catch (const JsonError& e) {
+            problem = e.Problem();
         }
     }
     std::string moveError;
@@ -150,6 +141,23 @@ PrefsState& Loaded() {
     }
     s.loaded = true;
     return s;
+}
+
+/// One key a line, each value compact: indenting nested values would make the file grow with
+/// their depth, not with what they hold.
+std::string FileText(const Json& store) {
+    if (store.empty())
+        return "{}\n";
+    std::string text = "{\n";
+    bool first = true;
+    for (const auto& [key, value] : store.items()) {
+        text += first ? "    " : ",\n    ";
+        first = false;
+        text += Json(key).dump();
+        text += ": ";
+        text += value.dump();
+    }
+    return text + "\n}\n";
 }
 
 const Json* Find(PrefsState& s, std::string_view key) {
@@ -253,7 +261,7 @@ void Prefs::Save() {
         s.unreadableInPlace = false;
     }
     FileSystem::CreateFolders(s.file.parent_path());
-    FileSystem::WriteAtomic(s.file, s.store.dump(4) + "\n");
+    FileSystem::WriteAtomic(s.file, FileText(s.store));
     s.dirty = false;
 }
 
@@ -266,6 +274,11 @@ bool Prefs::SaveIfDirty() {
 }
 
 std::string Prefs::ToJsonText() { return Loaded().store.dump(); }
+
+std::optional<std::string> Prefs::FindJsonText(std::string_view key) {
+    const Json* v = Find(Loaded(), key);
+    return v == nullptr ? std::nullopt : std::optional<std::string>(v->dump());
+}
 
 void Prefs::Reload() {
     PrefsState& s = State();

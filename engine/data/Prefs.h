@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,8 @@ public:
 
     /// The whole store as one line of JSON text, keys in file order.
     static std::string ToJsonText();
+    /// The value under `key` as one line of JSON text, whatever it holds; none when missing.
+    static std::optional<std::string> FindJsonText(std::string_view key);
 
     /// Forgets the loaded store, unsaved changes included; the next use reads the file again,
     /// as a restarted game would.

@@ -87,6 +87,7 @@ std::string LoadOrCreateId(std::filesystem::path& folder) {
         return NewId();
     }
     const std::filesystem::path file = folder / Device::kInstallIdFileName;
+    FileSystem::RemoveLeftoverTemporaries(folder, Device::kInstallIdFileName);
     try {
         if (const auto text = FileSystem::ReadIfExists(file)) {
             std::string id = Trimmed(*text);

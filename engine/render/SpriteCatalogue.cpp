@@ -1,5 +1,6 @@
 #include "engine/render/SpriteCatalogue.h"
 
+#include "engine/base/JsonMapper.h"
 #include "engine/base/Log.h"
 #include "engine/base/NumberText.h"
 
@@ -211,9 +212,15 @@ Sprite MakePlaceholder(std::string_view name) {
 
 void LoadJsonFile(const std::filesystem::path& file, CatalogueState& c) {
     std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
     json doc;
     try {
-        doc = json::parse(in);
+        JsonMapper::CheckNesting(text.str(), file.string());
+        doc = json::parse(text.str());
+    } catch (const JsonError& e) {
+        Log::Error("SpriteCatalogue: " + std::string(e.what()));
+        return;
     } catch (const json::exception& e) {
         Log::Error("SpriteCatalogue: " + file.string() + ": not valid JSON: " + e.what());
         return;
@@ -334,7 +341,10 @@ Sprite SpriteCatalogue::Parse(std::string_view name, std::string_view text) {
     s.width = s.height = 64;
     json e;
     try {
+        JsonMapper::CheckNesting(text, name);
         e = json::parse(text);
+    } catch (const JsonError& ex) {
+        throw std::invalid_argument(ex.what());
     } catch (const json::exception& ex) {
         throw std::invalid_argument(std::string("not valid JSON: ") + ex.what());
     }

@@ -36,7 +36,7 @@ Json Collection(const UserDataHandler::Map& map) {
 
 Json ProfileDumps::DumpProfile() {
     const bool loaded = CurrentUser::main() != nullptr;
-    const std::shared_ptr<CurrentUser> user = loaded ? CurrentUser::main() : UserUtils::ReadProfileFromDevice();
+    const std::shared_ptr<CurrentUser> user = loaded ? CurrentUser::main() : UserUtils::ViewProfileOnDevice();
     Json out = Json::object();
     out["loaded"] = loaded;
     out["id"] = user->userID;

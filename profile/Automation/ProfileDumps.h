@@ -6,9 +6,9 @@
 /// every call.
 class ProfileDumps {
 public:
-    /// `dump profile`: the loaded match-three profile; when none is loaded yet, the profile read
-    /// from the stored preferences exactly as the match-three scene reads it (a broken one is
-    /// kept aside and a fresh one shown), so recovery can be checked from any scene.
+    /// `dump profile`: the loaded match-three profile; when none is loaded yet, the profile the
+    /// match-three scene would read from the stored preferences (a fresh one for a broken one),
+    /// read only: the copy of a broken profile is made when a profile is loaded for play.
     /// {"loaded", "id", "device", "name", "lastSave", "level", "sessionCount",
     ///  "life": {"time", "unlimited", "timer"}, "inventory": {item name: count},
     ///  "sessions": {level: {"score", "total", "successed", "failed", "escaped"}}, "xml"}.

@@ -8,8 +8,10 @@
 #include "profile/Profile/CurrentUser.h"
 
 #include <climits>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -40,18 +42,44 @@ std::string FreeCorruptKey() {
     return key;
 }
 
+/// A stored value that is no readable profile.
+struct Rejected {
+    std::string value;   // as text, to keep aside
+    std::string problem; // why it was rejected
+};
+
+/// What the stored preferences hold under "currentUser".
+struct Stored {
+    std::shared_ptr<CurrentUser> user; // the stored profile; a fresh one when none can be read
+    std::optional<Rejected> rejected;  // set when there was a value but no readable profile
+};
+
+Stored ReadStored() {
+    if (!engine::Prefs::HasKey(UserUtils::kProfileKey))
+        return {CurrentUser::Create(), std::nullopt};
+    const std::optional<std::string> text = StoredText(UserUtils::kProfileKey);
+    if (!text) {
+        if (std::optional<std::string> number = StoredNumberText(UserUtils::kProfileKey))
+            return {CurrentUser::Create(),
+                    Rejected{std::move(*number), "it holds a number, not the profile's XML text"}};
+        // An object, an array, true, false or null: its JSON text is what can be kept.
+        return {CurrentUser::Create(), Rejected{engine::Prefs::FindJsonText(UserUtils::kProfileKey).value_or("null"),
+                                                "it holds a JSON value that is not the profile's XML text"}};
+    }
+    try {
+        return {CurrentUser::Deserialize(*text, UserUtils::kProfileKey), std::nullopt};
+    } catch (const engine::XmlError& e) {
+        return {CurrentUser::Create(), Rejected{*text, e.what()}};
+    }
+}
+
 /// Copies the rejected profile aside; it is written with the preferences' next save, together
 /// with the fresh profile that replaces it.
-void KeepRejected(const std::optional<std::string>& text, const std::string& problem) {
+void KeepRejected(const Rejected& rejected) {
     const std::string aside = FreeCorruptKey();
-    if (text) {
-        engine::Prefs::SetString(aside, *text);
-        engine::Log::Warning("profile: cannot read the stored preference \"" + std::string(UserUtils::kProfileKey) +
-                             "\" (" + problem + "); copied it to \"" + aside + "\" and started a fresh profile");
-    } else {
-        engine::Log::Warning("profile: cannot read the stored preference \"" + std::string(UserUtils::kProfileKey) +
-                             "\" (" + problem + "); started a fresh profile");
-    }
+    engine::Prefs::SetString(aside, rejected.value);
+    engine::Log::Warning("profile: cannot read the stored preference \"" + std::string(UserUtils::kProfileKey) +
+                         "\" (" + rejected.problem + "); copied it to \"" + aside + "\" and started a fresh profile");
 }
 
 } // namespace
@@ -62,20 +90,12 @@ void UserUtils::WriteProfileOnDevice(const CurrentUser& user) {
 }
 
 std::shared_ptr<CurrentUser> UserUtils::ReadProfileFromDevice() {
-    if (!engine::Prefs::HasKey(kProfileKey))
-        return CurrentUser::Create();
-    const std::optional<std::string> text = StoredText(kProfileKey);
-    if (!text) {
-        const std::optional<std::string> number = StoredNumberText(kProfileKey);
-        KeepRejected(number, number ? "it holds a number, not the profile's XML text" : "it holds no text");
-        return CurrentUser::Create();
-    }
-    try {
-        return CurrentUser::Deserialize(*text, kProfileKey);
-    } catch (const engine::XmlError& e) {
-        KeepRejected(text, e.what());
-        return CurrentUser::Create();
-    }
+    Stored stored = ReadStored();
+    if (stored.rejected)
+        KeepRejected(*stored.rejected);
+    return std::move(stored.user);
 }
+
+std::shared_ptr<CurrentUser> UserUtils::ViewProfileOnDevice() { return ReadStored().user; }
 
 void UserUtils::RemoveProfileFromDevice() { engine::Prefs::DeleteKey(kProfileKey); }

@@ -17,7 +17,11 @@ public:
     /// The stored profile; a fresh one when there is none. A stored text that cannot be read
     /// also gives a fresh profile, after the text is copied to "currentUser.corrupt" with a
     /// warning naming the fault, so the old progress is never lost by the next save.
+    /// For play: a profile read this way is the one the next save writes over the stored value.
     static std::shared_ptr<CurrentUser> ReadProfileFromDevice();
+    /// The profile `ReadProfileFromDevice` would give, changing nothing: a stored value that
+    /// cannot be read shows as a fresh profile, and is neither copied aside nor reported.
+    static std::shared_ptr<CurrentUser> ViewProfileOnDevice();
     /// Deletes "currentUser" (saved with the preferences' next save).
     static void RemoveProfileFromDevice();
 };

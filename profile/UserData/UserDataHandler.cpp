@@ -28,19 +28,6 @@ std::optional<UserDataHandler::UserData>& Store() {
     return store;
 }
 
-struct TooDeep {};
-
-/// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest says it all.
-std::string WithoutExceptionTag(const char* what) {
-    std::string text = what;
-    if (!text.empty() && text.front() == '[') {
-        const std::size_t end = text.find("] ");
-        if (end != std::string::npos)
-            text.erase(0, end + 2);
-    }
-    return text;
-}
-
 std::string Quoted(std::string_view text) { return engine::QuoteForLog(text); }
 
 std::string Describe(const UserDataHandler::Value& value) {
@@ -85,16 +72,9 @@ void UserDataHandler::Unload() { Store().reset(); }
 std::optional<UserDataHandler::UserData> UserDataHandler::Parse(std::string_view text, std::string& problem) {
     Json document;
     try {
-        document = Json::parse(text.begin(), text.end(), [](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxDepth)
-                throw TooDeep{};
-            return true;
-        });
-    } catch (const TooDeep&) {
-        problem = "it is nested deeper than " + std::to_string(kMaxDepth) + " levels";
-        return std::nullopt;
-    } catch (const nlohmann::json::exception& e) {
-        problem = WithoutExceptionTag(e.what());
+        document = engine::JsonMapper::Parse(text, kFileName, kMaxDepth);
+    } catch (const engine::JsonError& e) {
+        problem = e.Problem();
         return std::nullopt;
     }
     if (document.is_null()) {
@@ -152,6 +132,8 @@ std::string UserDataHandler::ToJson(const UserData& data) {
 
 void UserDataHandler::LoadData() {
     const fs::path file = FilePath();
+    // A save cut short by a kill leaves its temporary file; nothing of this run is writing yet.
+    engine::FileSystem::RemoveLeftoverTemporaries(file.parent_path(), kFileName);
     const std::optional<std::string> text = engine::FileSystem::ReadIfExists(file); // IoError: to the caller
     if (!text) {
         UserData fresh;

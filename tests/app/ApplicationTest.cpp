@@ -83,6 +83,18 @@ TEST_F(ApplicationTest, RefusesRunsItCannotCarryOut) {
     }
 }
 
+TEST_F(ApplicationTest, ABuildListThatIsNotJsonIsADataErrorNamingTheFile) {
+    const fs::path assets = folder / "assets";
+    fs::create_directories(assets / "scenes");
+    std::ofstream(assets / "scenes" / "build.json") << "{\"scenes\": [\"Demo\"";
+    options.assetsDir = assets.string();
+    options.frames = 1;
+    EXPECT_EQ(Run(), 2);
+    EXPECT_NE(err.str().find("bistro: assets/scenes/build.json: parse error at line 1"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(err.str().find("internal error"), std::string::npos) << err.str();
+}
+
 TEST_F(ApplicationTest, UnknownSceneIsRefusedWithTheBuildList) {
     options.frames = 1;
     options.scene = "Demo 9";

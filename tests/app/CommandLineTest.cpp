@@ -56,6 +56,13 @@ TEST(CommandLineTest, EveryOptionIsRead) {
     EXPECT_EQ(o.frames, std::nullopt);
 }
 
+TEST(CommandLineTest, NumbersAreDecimalWhateverTheirLeadingZeros) {
+    const Parsed p = Parse({"--headless", "--seed", "010", "--frames", "08"});
+    ASSERT_TRUE(p.result.options) << p.err;
+    EXPECT_EQ(p.result.options->seed, 10);
+    EXPECT_EQ(p.result.options->frames, 8);
+}
+
 TEST(CommandLineTest, BadValuesExitWithTwoAndNameTheOption) {
     struct Case {
         std::vector<std::string> args;
@@ -66,6 +73,8 @@ TEST(CommandLineTest, BadValuesExitWithTwoAndNameTheOption) {
         {{"--frames", "-1"}, "--frames: expected a whole number >= 0, got '-1'"},
         {{"--seed", "1.5"}, "--seed: expected a whole number (32 bits), got '1.5'"},
         {{"--seed", "99999999999"}, "--seed: expected a whole number (32 bits)"},
+        {{"--seed", "5 "}, "--seed: expected a whole number (32 bits), got '5 '"},
+        {{"--frames", " 5"}, "--frames: expected a whole number >= 0, got ' 5'"},
         {{"--screen", "1080"}, "--screen: expected WxH"},
         {{"--screen", "0x100"}, "--screen: expected WxH"},
         {{"--screen", "100x20000"}, "--screen: expected WxH"},

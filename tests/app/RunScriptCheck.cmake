@@ -3,15 +3,23 @@
 #   # expect-exit: N          the exit code (default 0)
 #   # expect-stderr: TEXT     TEXT appears in standard error
 #   # expect-stdout: TEXT     TEXT appears in standard output
+#   # stdin: closed           run with --script - and standard input closed instead
 # Used for scripts that must fail, which the scenario runner cannot express.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(
-  COMMAND ${BISTRO} --headless --data-dir ${WORK}/data --assets ${ASSETS} --script ${SCRIPT}
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(READ ${SCRIPT} content)
+set(args --headless --data-dir ${WORK}/data --assets ${ASSETS})
+if(content MATCHES "(^|\n)# stdin: closed\n")
+  execute_process(
+    COMMAND sh -c "exec \"$@\" <&-" sh ${BISTRO} ${args} --script -
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+else()
+  execute_process(
+    COMMAND ${BISTRO} ${args} --script ${SCRIPT}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+endif()
 
 # Split into lines by hand: ';' and brackets in a line would break CMake's list handling.
-file(READ ${SCRIPT} content)
 string(REPLACE ";" "<semicolon>" content "${content}")
 string(REPLACE "[" "<open>" content "${content}")
 string(REPLACE "]" "<close>" content "${content}")

@@ -83,6 +83,28 @@ TEST_F(FileSystemTest, CrashMidWriteLeavesTheOldFileWhole) {
     }
 }
 
+TEST_F(FileSystemTest, LeftoverTemporariesOfOneFileAreRemovedAndNothingElse) {
+    FileSystem::WriteAtomic(temp / "prefs.json", "{}");
+    FileSystem::CrashNextWriteForTests(FileSystem::CrashPoint::HalfWritten);
+    EXPECT_THROW(FileSystem::WriteAtomic(temp / "prefs.json", "{\"a\": 1}"), FileSystem::SimulatedCrash);
+    temp.Write(".prefs.json.tmp-Ab3xYZ", "an older one");
+    const char* kept[] = {".prefs.json.tmp-Ab3xY", ".prefs.json.tmp-Ab3xYZ1", ".prefs.json.tmp-Ab3x.Z",
+                          "prefs.json.tmp-Ab3xYZ", ".prefs.jsonXtmp-Ab3xYZ",  ".UserData.json.tmp-Ab3xYZ",
+                          ".prefs.json.corrupt",   "prefs.json.corrupt"};
+    for (const char* name : kept)
+        temp.Write(name, "not a leftover of prefs.json");
+    std::filesystem::create_directory(temp / ".prefs.json.tmp-Folder");
+    const std::string before = temp.Names();
+
+    EXPECT_EQ(FileSystem::RemoveLeftoverTemporaries(temp.Path(), "prefs.json"), 2);
+    std::string expected = ".UserData.json.tmp-Ab3xYZ .prefs.json.corrupt .prefs.json.tmp-Ab3x.Z .prefs.json.tmp-Ab3xY "
+                           ".prefs.json.tmp-Ab3xYZ1 .prefs.json.tmp-Folder .prefs.jsonXtmp-Ab3xYZ prefs.json "
+                           "prefs.json.corrupt prefs.json.tmp-Ab3xYZ";
+    EXPECT_EQ(temp.Names(), expected) << "before: " << before;
+    EXPECT_EQ(FileSystem::ReadAll(temp / "prefs.json"), "{}");
+    EXPECT_EQ(FileSystem::RemoveLeftoverTemporaries(temp / "missing", "prefs.json"), 0);
+}
+
 TEST_F(FileSystemTest, ListIsSortedAndTellsFoldersFromFiles) {
     temp.Write("b.txt", "");
     temp.Write("A/inner", "");

@@ -2,6 +2,8 @@
 
 #include "engine/base/EnumTable.h"
 
+#include "tests/engine/DeepJson.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -160,6 +162,35 @@ TEST(JsonMapperTest, WritesFloatsAsTheirShortestTextAndEnumsByName) {
     const JsonMapper m(record, "r.json");
     EXPECT_EQ(m["other"].AsEnum(kColors), static_cast<Color>(7));
     EXPECT_EQ(m["at"].As(kCellAsPair).y, 5);
+}
+
+TEST(JsonMapperTest, NestingDeeperThanTheLimitIsRefusedBeforeATreeIsBuilt) {
+    auto nested = [](int levels) {
+        return std::string(static_cast<std::size_t>(levels), '[') + "1" +
+               std::string(static_cast<std::size_t>(levels), ']');
+    };
+    EXPECT_EQ(JsonMapper::Parse(nested(JsonMapper::kMaxDepth), "ok.json").dump(), nested(JsonMapper::kMaxDepth));
+    // Brackets inside texts are no nesting, after escaped quotes and backslashes too.
+    EXPECT_NO_THROW(JsonMapper::Parse(R"(["\\", [{"k": "}}]]"}], "\"[[[["])", "ok.json", 3));
+    EXPECT_NO_THROW(JsonMapper::Parse(nested(3), "ok.json", 3));
+
+    struct Case {
+        std::string text;
+        int limit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {nested(JsonMapper::kMaxDepth + 1), JsonMapper::kMaxDepth,
+         "deep.json: arrays and objects are nested more than 64 deep at line 1, column 65"},
+        {"{\"a\":\n  [{\"b\": [1]}]}", 3,
+         "deep.json: arrays and objects are nested more than 3 deep at line 2, column 10"},
+        {DeepJson(), JsonMapper::kMaxDepth,
+         "deep.json: arrays and objects are nested more than 64 deep at line 1, column 70"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(ErrorOf([&] { JsonMapper::Parse(c.text, "deep.json", c.limit); }), c.message);
+    }
 }
 
 } // namespace

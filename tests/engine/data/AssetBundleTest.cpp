@@ -10,6 +10,7 @@
 #include "engine/runtime/Time.h"
 #include "engine/runtime/Transform.h"
 
+#include "tests/engine/DeepJson.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/TempFolder.h"
 
@@ -156,8 +157,10 @@ TEST_F(AssetBundleTest, MissingAndBrokenFilesAreReportedAndGiveNull) {
         const char* text; // null: no file
         const char* message;
     };
+    const std::string deep = R"({"bundle": "b", "assets": {"x": {}}, "x": )" + DeepJson() + "}";
     const Case cases[] = {
         {nullptr, ": the bundle file does not exist"},
+        {deep.c_str(), ": arrays and objects are nested more than 512 deep"},
         {"not json", ": parse error"},
         {R"({"bundle": "b", "assets": {"x": {"components": [{"type": "BundleProbe", "option": "two"}]}}})",
          ": /assets/x/components/0/option: expected an integer, got \"two\""},

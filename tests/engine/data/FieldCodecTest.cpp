@@ -323,7 +323,7 @@ TEST(FieldCodecTest, ValuesNestedTooDeepAreRefused) {
         ++depth;
     }
     EXPECT_EQ(depth, 9);
-    EXPECT_THAT(ErrorOf(nodes(5000)), ::testing::EndsWith(": values are nested more than 64 deep"));
+    EXPECT_THAT(ErrorOf(nodes(200)), ::testing::EndsWith(": values are nested more than 64 deep"));
 }
 
 TEST(FieldCodecTest, ARegistrationNamesEachFieldOnceAndLeavesTheFormatsKeysAlone) {

@@ -8,6 +8,7 @@
 #include "engine/runtime/Layers.h"
 #include "engine/runtime/Transform.h"
 
+#include "tests/engine/DeepJson.h"
 #include "tests/engine/EngineFixture.h"
 
 #include <gmock/gmock.h>
@@ -173,6 +174,14 @@ TEST_F(ObjectReaderTest, ObjectsNestedTooDeepAreRefused) {
     EXPECT_NO_THROW(Read(nested(ObjectReader::kMaxDepth)));
     EXPECT_THAT(ErrorOf([&] { Read(nested(ObjectReader::kMaxDepth + 1)); }),
                 ::testing::EndsWith(": objects are nested more than 100 deep"));
+
+    // Text nested deeper than any object tree could be is refused before a JSON tree of it exists.
+    const std::string deep = R"({"name": "Deep", "x": )" + DeepJson() + "}";
+    EXPECT_EQ(ErrorOf([&] { ObjectReader::ReadPrefab(deep, "deep.json", "Deep", nullptr); }),
+              "deep.json: arrays and objects are nested more than 512 deep at line 1, column 539");
+    EXPECT_EQ(
+        ErrorOf([&] { ObjectReader::ReadScene(R"({"roots": [], "x": )" + DeepJson() + "}", "deep.json", nullptr); }),
+        "deep.json: arrays and objects are nested more than 512 deep at line 1, column 536");
 }
 
 // A prototype "Card" for instances: Card(ReaderProbe value 1, link -> Face, peer -> itself) / Face / Back.

@@ -8,6 +8,7 @@
 #include "engine/runtime/Ref.h"
 #include "engine/runtime/Transform.h"
 
+#include "tests/engine/DeepJson.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/TempFolder.h"
 
@@ -121,6 +122,7 @@ TEST_F(PrefabsTest, AChangeToAPrototypeShowsInLaterCopies) {
 TEST_F(PrefabsTest, ABrokenPrefabFailsWithItsFileAndPointerAtEveryAsk) {
     Put("Bomb.json", R"({"children": [{"components": [{"type": "LibraryProbe", "speed": "fast"}]}]})");
     Put("Garbled.json", "{\"name\": ");
+    Put("Deep.json", DeepJson());
     const std::string expected =
         "assets/prefabs/Bomb.json: /children/0/components/0/speed: expected an integer, got \"fast\"";
     EXPECT_EQ(ErrorOf([] { Prefabs::Find("Bomb"); }), expected);
@@ -128,6 +130,8 @@ TEST_F(PrefabsTest, ABrokenPrefabFailsWithItsFileAndPointerAtEveryAsk) {
     EXPECT_THROW(Prefabs::LoadAll(), JsonError);
     EXPECT_THAT(ErrorOf([] { Prefabs::Find("Garbled"); }),
                 ::testing::StartsWith("assets/prefabs/Garbled.json: parse error"));
+    EXPECT_THAT(ErrorOf([] { Prefabs::Find("Deep"); }),
+                ::testing::StartsWith("assets/prefabs/Deep.json: arrays and objects are nested more than 512 deep"));
 }
 
 TEST_F(PrefabsTest, PrefabsReferToAndContainEachOther) {

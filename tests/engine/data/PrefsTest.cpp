@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/data/DataFolder.h"
 
+#include "tests/engine/DeepJson.h"
 #include "tests/engine/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,28 @@ TEST_F(PrefsTest, ValuesThatAreNoIntFloatOrTextReadAsDefaultAndAreKept) {
               R"({"big":5000000000,"huge":1e+300,"flag":true,"none":null,"list":[1],"neg":-7,"f":0.25,"added":1})");
 }
 
+TEST_F(PrefsTest, NestedValuesAreSavedOnOneLineSoTheFileDoesNotGrowWithTheirDepth) {
+    const std::string deep = std::string(60, '[') + "1" + std::string(60, ']');
+    temp.Write(File().lexically_relative(temp.Path()), "{\"deep\": " + deep + ", \"map\": {\"k\": [true, {}]}}");
+    Prefs::SetInt("a", 1);
+    Prefs::Save();
+    EXPECT_EQ(FileText(), "{\n    \"deep\": " + deep + ",\n    \"map\": {\"k\":[true,{}]},\n    \"a\": 1\n}\n");
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::ToJsonText(), "{\"deep\":" + deep + ",\"map\":{\"k\":[true,{}]},\"a\":1}");
+}
+
+TEST_F(PrefsTest, TemporaryFilesOfSavesCutShortAreRemovedWhenTheStoreIsRead) {
+    Prefs::SetInt("level", 1);
+    FileSystem::CrashNextWriteForTests(FileSystem::CrashPoint::BeforeRename);
+    EXPECT_THROW(Prefs::Save(), FileSystem::SimulatedCrash);
+    ASSERT_EQ(temp.Names("data").rfind(".prefs.json.tmp-", 0), 0u) << temp.Names("data");
+    temp.Write("data/.other.json.tmp-AbC123", "not ours");
+
+    Prefs::Reload(); // the game starts again after the kill
+    EXPECT_FALSE(Prefs::HasKey("level"));
+    EXPECT_EQ(temp.Names("data"), ".other.json.tmp-AbC123");
+}
+
 TEST_F(PrefsTest, CrashDuringSaveKeepsTheOldFileWhole) {
     const FileSystem::CrashPoint points[] = {FileSystem::CrashPoint::HalfWritten, FileSystem::CrashPoint::BeforeRename};
     for (const auto point : points) {
@@ -160,6 +183,7 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         {"not an object", "[1, 2]"},
         {"bad UTF-8", "{\"a\": \"\xff\"}"},
         {"number too large", "{\"a\": 1e400}"},
+        {"nested too deep", DeepJson()},
         {"a folder", "", true},
     };
     int n = 0;

@@ -9,6 +9,7 @@
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/SceneManager.h"
 
+#include "tests/engine/DeepJson.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/TempFolder.h"
 
@@ -127,13 +128,26 @@ TEST_F(SceneFilesTest, ABrokenSceneIsReportedAndAddsNothing) {
     EXPECT_FALSE(log.Contains("has no builder and no scene file"));
 }
 
+TEST_F(SceneFilesTest, ASceneFileNestedTooDeepIsReportedAndAddsNothing) {
+    temp.Write("assets/scenes/Level.json", R"({"roots": [{"name": "Fine"}], "x": )" + DeepJson() + "}");
+    SceneFiles::Install(assets());
+    SceneManager::LoadScene("Level");
+    RunFrames(1);
+    EXPECT_EQ(SceneManager::GetActiveScene().RootCount(), 0u);
+    EXPECT_TRUE(log.Contains("Scene 'Level' failed to load: assets/scenes/Level.json: arrays and objects are nested "
+                             "more than 512 deep at line 1, column "));
+}
+
 TEST_F(SceneFilesTest, ABadBuildListIsRefused) {
     struct Case {
         const char* json;
         const char* message;
     };
+    const std::string deep = DeepJson();
     const Case cases[] = {
         {R"(["Title"])", "assets/scenes/build.json: (root): expected {\"scenes\": [...]}"},
+        {deep.c_str(),
+         "assets/scenes/build.json: arrays and objects are nested more than 64 deep at line 1, column 70"},
         {R"({"scenes": ["Title", "Title"]})",
          "assets/scenes/build.json: /scenes/1: the scene \"Title\" is listed twice"},
         {R"({"scenes": [""]})", "assets/scenes/build.json: /scenes/0: a scene name cannot be empty"},

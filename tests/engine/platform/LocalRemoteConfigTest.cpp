@@ -3,6 +3,7 @@
 #include "engine/data/DataFolder.h"
 #include "engine/platform/FakeRemoteConfig.h"
 
+#include "tests/engine/DeepJson.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/TempFolder.h"
 
@@ -93,8 +94,10 @@ TEST_F(LocalRemoteConfigTest, BrokenFilesAndConfiguredFailuresFailTheFetch) {
         bool fail;
         RemoteConfigError error;
     };
+    const std::string deep = DeepJson();
     const Case cases[] = {
         {"not JSON", "{\"IntPerSession\": ", false, RemoteConfigError::BadValues},
+        {"nested too deep", deep.c_str(), false, RemoteConfigError::BadValues},
         {"not an object", "[1, 2]", false, RemoteConfigError::BadValues},
         {"configured failure", "{}", true, RemoteConfigError::FetchFailed},
         {"missing", nullptr, false, RemoteConfigError::NoValues},

@@ -4,9 +4,12 @@
 #include "engine/data/DataFolder.h"
 #include "engine/platform/ServiceDispatcher.h"
 
+#include "tests/engine/DeepJson.h"
 #include "tests/engine/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace engine;
 
@@ -62,7 +65,7 @@ TEST_F(PlatformSettingsTest, ReadsEverySection) {
 
 TEST_F(PlatformSettingsTest, ABadValueIsNamedAndKeepsItsDefault) {
     struct Case {
-        const char* json;
+        std::string json;
         const char* warning;
     };
     const Case cases[] = {
@@ -78,6 +81,7 @@ TEST_F(PlatformSettingsTest, ABadValueIsNamedAndKeepsItsDefault) {
         {R"({"remoteConfig": []})", "/remoteConfig: expected an object"},
         {R"({"ads": )", "platform settings: platform.json:"},
         {R"([])", "platform.json: expected an object"},
+        {DeepJson(), "platform.json: arrays and objects are nested more than 64 deep"},
     };
     const PlatformSettingsData defaults;
     for (const Case& c : cases) {

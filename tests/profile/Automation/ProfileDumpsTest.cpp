@@ -41,11 +41,24 @@ TEST_F(ProfileDumpsTest, ChangesMadeByCommandsSurviveARestart) {
     EXPECT_EQ(UserDataHandler::Loaded(), nullptr);
 }
 
-TEST_F(ProfileDumpsTest, ProfileDumpRecoversFromABrokenStoredProfileAsTheSceneWould) {
+TEST_F(ProfileDumpsTest, ProfileDumpShowsAFreshProfileForABrokenOneAndWritesNothing) {
     engine::Prefs::SetString("currentUser", "<user><inventory/>");
-    const nlohmann::ordered_json profile = ProfileDumps::DumpProfile();
-    EXPECT_TRUE(profile["inventory"].empty());
+    engine::Prefs::Save();
+    const std::string stored = engine::Prefs::ToJsonText();
+    for (int i = 0; i < 3; ++i) {
+        const nlohmann::ordered_json profile = ProfileDumps::DumpProfile();
+        EXPECT_FALSE(profile["loaded"].get<bool>());
+        EXPECT_TRUE(profile["inventory"].empty());
+    }
+    EXPECT_EQ(engine::Prefs::ToJsonText(), stored);
+    EXPECT_FALSE(engine::Prefs::SaveIfDirty());
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 0);
+
+    // Loading it for play keeps the copy, once.
+    ProfileCommands::AddItem(ItemID::coin, 1);
+    ProfileDumps::DumpProfile();
     EXPECT_EQ(engine::Prefs::GetString("currentUser.corrupt"), "<user><inventory/>");
+    EXPECT_FALSE(engine::Prefs::HasKey("currentUser.corrupt-2"));
     EXPECT_EQ(log.Count(engine::LogType::Warning), 1);
 }
 

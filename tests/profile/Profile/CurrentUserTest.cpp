@@ -157,6 +157,13 @@ TEST_F(CurrentUserTest, RejectedProfilesNeverReplaceAnEarlierCopy) {
     engine::Prefs::SetInt("currentUser", 5);
     EXPECT_TRUE(UserUtils::ReadProfileFromDevice()->inventory.empty());
     EXPECT_EQ(engine::Prefs::GetString("currentUser.corrupt-3"), "5");
+
+    // Nor is a JSON object written into the file by hand: its JSON text is kept.
+    data.Write("prefs.json", R"({"currentUser.corrupt": "older", "currentUser": {"user": [1, "x"]}})");
+    Restart();
+    EXPECT_TRUE(UserUtils::ReadProfileFromDevice()->inventory.empty());
+    EXPECT_EQ(engine::Prefs::GetString("currentUser.corrupt"), "older");
+    EXPECT_EQ(engine::Prefs::GetString("currentUser.corrupt-2"), R"({"user":[1,"x"]})");
 }
 
 TEST_F(CurrentUserTest, ProfileSurvivesARestart) {

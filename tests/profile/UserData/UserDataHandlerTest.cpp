@@ -176,4 +176,15 @@ TEST_F(UserDataHandlerTest, CrashDuringAWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(File(), R"({"BackingCollection":{"COIN":5}})");
 }
 
+TEST_F(UserDataHandlerTest, TemporaryFilesOfWritesCutShortAreRemovedAtTheNextLoad) {
+    UserDataHandler::SetInt("COIN", 5);
+    engine::FileSystem::CrashNextWriteForTests(engine::FileSystem::CrashPoint::BeforeRename);
+    EXPECT_THROW(UserDataHandler::SetInt("COIN", 6), engine::FileSystem::SimulatedCrash);
+    ASSERT_EQ(data.Names("Data").rfind(".UserData.json.tmp-", 0), 0u) << data.Names("Data");
+
+    Restart();
+    EXPECT_EQ(UserDataHandler::GetInt("COIN"), 5);
+    EXPECT_EQ(data.Names("Data"), "UserData.json");
+}
+
 } // namespace
