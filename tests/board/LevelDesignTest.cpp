@@ -205,9 +205,11 @@ TEST(LevelDesignTest, LevelParameterLookupAddsWhatIsMissing) {
     EXPECT_EQ(limit.Float, 0.0f);
     EXPECT_EQ(limit.ItemColor, ItemColor::Unknown);
     limit.SetInt(4);
-    level.Item("other");
-    EXPECT_EQ(level.Item("limit").Int(), 4) << "the first found stays valid while the list grows";
-    EXPECT_EQ(level.parameters->size(), 2u);
+    for (int i = 0; i < 20; ++i)
+        level.Item("other" + std::to_string(i));
+    EXPECT_EQ(&level.Item("limit"), &limit) << "a parameter found stays valid while the list grows";
+    EXPECT_EQ(limit.Int(), 4);
+    EXPECT_EQ(level.parameters->size(), 21u);
 }
 
 TEST(LevelDesignTest, SampleLevelsReadAndWriteBackUnchanged) {
