@@ -189,6 +189,18 @@ TEST(LevelDesignTest, UnknownRootAttributesFollowTheLevelsOwnInFileOrder) {
         << written;
 }
 
+TEST(LevelDesignTest, MarkupCharactersSurviveWritingAndReading) {
+    LevelDesign level;
+    level.path = "a \"quoted\" <path> & 'more'\nnext\tline";
+    LevelParameter& script = level.Item("<&>\"'");
+    script.Text = "<say>Tom & Jerry</say>\n  <wait time=\"1\" />";
+    const auto again = LevelDesign::Read(level.ToXml("level"), "markup.xml");
+    EXPECT_EQ(again->path, level.path);
+    ASSERT_EQ(again->parameters->size(), 1u);
+    EXPECT_EQ(again->parameters->front()->name, script.name);
+    EXPECT_EQ(again->parameters->front()->Text, script.Text);
+}
+
 TEST(LevelDesignTest, ExtensionWithoutTemplateIsWrittenBare) {
     LevelDesign level;
     level.extensions.push_back(std::make_shared<LevelExtensionInfo>());
