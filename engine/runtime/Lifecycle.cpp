@@ -397,9 +397,11 @@ void RunList(ActiveList& list, const char* name, Fn call) {
 
 void Lifecycle::RunFixedUpdate() {
     const float step = Time::fixedDeltaTime();
+    // Read before the first step: inside a step, Time::time() answers the fixed time.
+    const float gameNow = Time::time();
     float fixedNow = Time::fixedTime();
     int guard = 0;
-    while (fixedNow + step <= Time::time() && guard++ < 1000) {
+    while (fixedNow + step <= gameNow && guard++ < 1000) {
         fixedNow += step;
         Time::SetFixedState(true, fixedNow);
         RunList(S().fixedUpdate, "FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
