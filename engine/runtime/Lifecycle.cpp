@@ -72,6 +72,16 @@ void Lifecycle::Guard(Object& target, const char* callback, const std::function<
     }
 }
 
+void Lifecycle::GuardRaise(const char* eventName, const std::function<void()>& raise) {
+    try {
+        raise();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Exception in a listener of ") + eventName + ": " + e.what());
+    } catch (...) {
+        Log::Error(std::string("Unknown exception in a listener of ") + eventName);
+    }
+}
+
 void Lifecycle::Wake(Component& c) {
     if (c.IsDestroyed())
         return;
