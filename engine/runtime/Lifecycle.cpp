@@ -266,23 +266,45 @@ void Lifecycle::DestroyObjects(const std::vector<GameObject*>& roots) {
             go->GetComponentAt(i).ReleaseHandle();
         go->ReleaseHandle();
     }
+    // Each container that holds a destroyed object (a live parent's children, a scene's roots)
+    // is compacted in one pass, in first-seen order: a search per object would make
+    // destroying a scene of many roots quadratic. Between the release above and here no game
+    // code runs, so the destroyed objects in these lists are exactly this call's.
+    std::vector<GameObject*> parents;
+    std::vector<Scene*> scenes;
+    std::unordered_set<const void*> containers;
     for (GameObject* go : alive) {
         GameObject* parent = go->Parent();
         if (parent && parent->IsDestroyed())
             continue; // goes with its parent
         if (parent) {
-            auto& list = parent->children;
-            for (auto it = list.begin(); it != list.end(); ++it)
-                if (it->get() == go) {
-                    Bury(std::move(*it));
-                    list.erase(it);
-                    break;
-                }
+            if (containers.insert(parent).second)
+                parents.push_back(parent);
         } else if (Scene* scene = go->owningScene) {
-            Bury(scene->Detach(*go));
+            if (containers.insert(scene).second)
+                scenes.push_back(scene);
         }
         // A detached object is owned by whoever made it (a template library, a bundle).
     }
+    auto buryDestroyed = [](std::vector<std::unique_ptr<GameObject>>& list, bool sceneRoots) {
+        auto keep = list.begin();
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if ((*it)->IsDestroyed()) {
+                if (sceneRoots)
+                    (*it)->owningScene = nullptr;
+                Bury(std::move(*it));
+            } else {
+                if (keep != it)
+                    *keep = std::move(*it);
+                ++keep;
+            }
+        }
+        list.erase(keep, list.end());
+    };
+    for (GameObject* parent : parents)
+        buryDestroyed(parent->children, false);
+    for (Scene* scene : scenes)
+        buryDestroyed(scene->roots, true);
 }
 
 void Lifecycle::DestroyComponent(Component& c) {
