@@ -217,10 +217,13 @@ void Lifecycle::MarkForDestroy(Object& obj, float delay) {
 void Lifecycle::DestroyObjects(const std::vector<GameObject*>& roots) {
     // Every object of every subtree, once, pre-order (a root may lie inside another's subtree).
     std::vector<GameObject*> ordered;
+    std::vector<GameObject*> sub;
     std::unordered_set<const GameObject*> seen;
+    ordered.reserve(roots.size());
+    seen.reserve(roots.size());
     for (GameObject* r : roots)
         if (r && !r->IsDestroyed()) {
-            std::vector<GameObject*> sub;
+            sub.clear();
             r->CollectSubtree(sub);
             for (GameObject* go : sub)
                 if (seen.insert(go).second)
@@ -231,11 +234,15 @@ void Lifecycle::DestroyObjects(const std::vector<GameObject*>& roots) {
         go->destroyPending = true;
 
     auto forEachBehaviour = [&handles](const std::function<void(Behaviour&)>& fn) {
+        std::vector<ObjectHandle> components; // refilled per object, so a scene costs no allocation each
         for (ObjectHandle h : handles) {
             auto* go = static_cast<GameObject*>(ObjectDB::Find(h));
             if (!go)
                 continue;
-            for (ObjectHandle ch : ComponentHandles(*go))
+            components.clear();
+            for (std::size_t i = 0; i < go->ComponentCount(); ++i)
+                components.push_back(go->GetComponentAt(i).GetHandle());
+            for (ObjectHandle ch : components)
                 if (auto* b = dynamic_cast<Behaviour*>(ObjectDB::Find(ch)))
                     fn(*b);
         }
