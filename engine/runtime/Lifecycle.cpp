@@ -234,7 +234,7 @@ void Lifecycle::DestroyObjects(const std::vector<GameObject*>& roots) {
         go->destroyPending = true;
 
     auto forEachBehaviour = [&handles](const std::function<void(Behaviour&)>& fn) {
-        std::vector<ObjectHandle> components; // refilled per object, so a scene costs no allocation each
+        std::vector<ObjectHandle> components; // refilled per object: one buffer for the whole pass
         for (ObjectHandle h : handles) {
             auto* go = static_cast<GameObject*>(ObjectDB::Find(h));
             if (!go)
