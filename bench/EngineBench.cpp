@@ -2,6 +2,8 @@
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/SceneManager.h"
 #include "engine/runtime/Time.h"
 
 #include <benchmark/benchmark.h>
@@ -65,5 +67,22 @@ void BM_OneStepRoutines(benchmark::State& state) {
     Runtime::Shutdown();
 }
 BENCHMARK(BM_OneStepRoutines)->Unit(benchmark::kMillisecond);
+
+// A scene of 40,000 root objects replaced by an empty one: the scene point destroys them all.
+void BM_DestroySceneOfManyRoots(benchmark::State& state) {
+    Time::SetClock(std::make_unique<FixedStepClock>());
+    SceneManager::SetBuildList({"Empty"});
+    SceneManager::RegisterBuilder("Empty", [](Scene&) {});
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 40000; ++i)
+            GameObject::Create("root");
+        SceneManager::LoadScene("Empty");
+        state.ResumeTiming();
+        Runtime::Step();
+    }
+    Runtime::Shutdown();
+}
+BENCHMARK(BM_DestroySceneOfManyRoots)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -17,6 +18,12 @@ struct LogState {
 LogState& State() {
     static LogState state;
     return state;
+}
+
+void Echo(LogType type, std::string_view line) {
+    const LogState& s = State();
+    if (s.echo && s.muteDepth == 0)
+        std::fprintf(stderr, "[%s] %.*s\n", Log::TypeName(type), static_cast<int>(line.size()), line.data());
 }
 
 } // namespace
@@ -39,15 +46,34 @@ void Log::Error(std::string_view message) { Write(LogType::Error, message); }
 
 void Log::Write(LogType type, std::string_view message) {
     LogState& s = State();
-    std::string line(message);
-    if (s.echo && s.muteDepth == 0)
-        std::fprintf(stderr, "[%s] %s\n", TypeName(type), line.c_str());
-    if (s.writing)
-        return; // a subscriber logged: do not feed its own line back to it
+    if (s.writing) {
+        // A subscriber logged: echo it, but do not feed its own line back to the subscribers.
+        Echo(type, message);
+        return;
+    }
     s.writing = true;
-    auto snapshot = s.subscribers;
-    for (auto& entry : snapshot)
-        entry.second(type, line);
+    // Lines are written from the engine's boundaries, inside their catch blocks, so a
+    // subscriber's exception must not leave here: it is reported as an error line to the
+    // other subscribers, and the failed one is skipped for the rest of this write.
+    std::vector<std::pair<LogType, std::string>> lines{{type, std::string(message)}};
+    std::vector<int> failed;
+    const auto snapshot = s.subscribers;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Echo(lines[i].first, lines[i].second);
+        for (const auto& entry : snapshot) {
+            if (std::find(failed.begin(), failed.end(), entry.first) != failed.end())
+                continue;
+            try {
+                entry.second(lines[i].first, lines[i].second);
+            } catch (const std::exception& e) {
+                failed.push_back(entry.first);
+                lines.emplace_back(LogType::Error, std::string("Exception in a log subscriber: ") + e.what());
+            } catch (...) {
+                failed.push_back(entry.first);
+                lines.emplace_back(LogType::Error, "Unknown exception in a log subscriber");
+            }
+        }
+    }
     s.writing = false;
 }
 

@@ -21,7 +21,8 @@ public:
     static void Write(LogType type, std::string_view message);
 
     /// Returns a token for `Unsubscribe`. A subscriber that logs is not called again
-    /// for its own line (no recursion).
+    /// for its own line (no recursion). A subscriber's exception never leaves the write:
+    /// it is reported as an error line to the other subscribers.
     static int Subscribe(Subscriber subscriber);
     static void Unsubscribe(int token);
 

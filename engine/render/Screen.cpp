@@ -1,5 +1,7 @@
 #include "engine/render/Screen.h"
 
+#include "engine/runtime/Lifecycle.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -52,7 +54,8 @@ void Screen::SetSize(int w, int h) {
     s.width = w;
     s.height = h;
     s.safeArea.reset();
-    s.resized.Raise();
+    // The window raises this from its events: a listener's throw is logged here.
+    Lifecycle::GuardRaise("Screen.resized", [&s] { s.resized.Raise(); });
 }
 
 void Screen::SetDpi(float dotsPerInch) { S().dpi = dotsPerInch > 0.0f ? dotsPerInch : 0.0f; }

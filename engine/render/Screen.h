@@ -23,7 +23,8 @@ public:
     static ScreenOrientation orientation();
     static bool fullScreen();
 
-    /// Changes the size; raises `resized` when width or height changed. Sizes below 1 become 1.
+    /// Changes the size; raises `resized` when width or height changed (a listener's exception
+    /// is logged, not passed on). Sizes below 1 become 1.
     static void SetSize(int width, int height);
     static void SetDpi(float dotsPerInch);
     static void SetSafeArea(const Rect& area);

@@ -57,6 +57,13 @@ bool GameObject::IsLive() const {
     return s && s->isLoaded() && activeInHierarchy();
 }
 
+bool GameObject::IsDestroying() const {
+    for (const GameObject* go = this; go; go = go->parent)
+        if (go->destroyPending)
+            return true;
+    return false;
+}
+
 Scene* GameObject::scene() const {
     const GameObject* root = this;
     while (root->parent)

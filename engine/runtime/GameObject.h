@@ -53,8 +53,9 @@ public:
     /// The scene this object belongs to; null for inert objects.
     Scene* scene() const;
     bool IsInert() const { return scene() == nullptr; }
-    /// A destroy is pending: the object still exists and is found until the destruction point.
-    bool IsDestroying() const { return destroyPending; }
+    /// A destroy is pending on this object or on one of its parents: it still exists and is
+    /// found until the destruction point.
+    bool IsDestroying() const;
 
     template <class T>
     T& AddComponent();

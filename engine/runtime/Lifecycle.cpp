@@ -72,6 +72,16 @@ void Lifecycle::Guard(Object& target, const char* callback, const std::function<
     }
 }
 
+void Lifecycle::GuardRaise(const char* eventName, const std::function<void()>& raise) {
+    try {
+        raise();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Exception in a listener of ") + eventName + ": " + e.what());
+    } catch (...) {
+        Log::Error(std::string("Unknown exception in a listener of ") + eventName);
+    }
+}
+
 void Lifecycle::Wake(Component& c) {
     if (c.IsDestroyed())
         return;
@@ -207,10 +217,13 @@ void Lifecycle::MarkForDestroy(Object& obj, float delay) {
 void Lifecycle::DestroyObjects(const std::vector<GameObject*>& roots) {
     // Every object of every subtree, once, pre-order (a root may lie inside another's subtree).
     std::vector<GameObject*> ordered;
+    std::vector<GameObject*> sub;
     std::unordered_set<const GameObject*> seen;
+    ordered.reserve(roots.size());
+    seen.reserve(roots.size());
     for (GameObject* r : roots)
         if (r && !r->IsDestroyed()) {
-            std::vector<GameObject*> sub;
+            sub.clear();
             r->CollectSubtree(sub);
             for (GameObject* go : sub)
                 if (seen.insert(go).second)
@@ -221,11 +234,15 @@ void Lifecycle::DestroyObjects(const std::vector<GameObject*>& roots) {
         go->destroyPending = true;
 
     auto forEachBehaviour = [&handles](const std::function<void(Behaviour&)>& fn) {
+        std::vector<ObjectHandle> components; // refilled per object: one buffer for the whole pass
         for (ObjectHandle h : handles) {
             auto* go = static_cast<GameObject*>(ObjectDB::Find(h));
             if (!go)
                 continue;
-            for (ObjectHandle ch : ComponentHandles(*go))
+            components.clear();
+            for (std::size_t i = 0; i < go->ComponentCount(); ++i)
+                components.push_back(go->GetComponentAt(i).GetHandle());
+            for (ObjectHandle ch : components)
                 if (auto* b = dynamic_cast<Behaviour*>(ObjectDB::Find(ch)))
                     fn(*b);
         }
@@ -256,23 +273,45 @@ void Lifecycle::DestroyObjects(const std::vector<GameObject*>& roots) {
             go->GetComponentAt(i).ReleaseHandle();
         go->ReleaseHandle();
     }
+    // Each container that holds a destroyed object (a live parent's children, a scene's roots)
+    // is compacted in one pass, in first-seen order: a search per object would make
+    // destroying a scene of many roots quadratic. Between the release above and here no game
+    // code runs, so the destroyed objects in these lists are exactly this call's.
+    std::vector<GameObject*> parents;
+    std::vector<Scene*> scenes;
+    std::unordered_set<const void*> containers;
     for (GameObject* go : alive) {
         GameObject* parent = go->Parent();
         if (parent && parent->IsDestroyed())
             continue; // goes with its parent
         if (parent) {
-            auto& list = parent->children;
-            for (auto it = list.begin(); it != list.end(); ++it)
-                if (it->get() == go) {
-                    Bury(std::move(*it));
-                    list.erase(it);
-                    break;
-                }
+            if (containers.insert(parent).second)
+                parents.push_back(parent);
         } else if (Scene* scene = go->owningScene) {
-            Bury(scene->Detach(*go));
+            if (containers.insert(scene).second)
+                scenes.push_back(scene);
         }
         // A detached object is owned by whoever made it (a template library, a bundle).
     }
+    auto buryDestroyed = [](std::vector<std::unique_ptr<GameObject>>& list, bool sceneRoots) {
+        auto keep = list.begin();
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if ((*it)->IsDestroyed()) {
+                if (sceneRoots)
+                    (*it)->owningScene = nullptr;
+                Bury(std::move(*it));
+            } else {
+                if (keep != it)
+                    *keep = std::move(*it);
+                ++keep;
+            }
+        }
+        list.erase(keep, list.end());
+    };
+    for (GameObject* parent : parents)
+        buryDestroyed(parent->children, false);
+    for (Scene* scene : scenes)
+        buryDestroyed(scene->roots, true);
 }
 
 void Lifecycle::DestroyComponent(Component& c) {
@@ -397,9 +436,11 @@ void RunList(ActiveList& list, const char* name, Fn call) {
 
 void Lifecycle::RunFixedUpdate() {
     const float step = Time::fixedDeltaTime();
+    // Read before the first step: inside a step, Time::time() answers the fixed time.
+    const float gameNow = Time::time();
     float fixedNow = Time::fixedTime();
     int guard = 0;
-    while (fixedNow + step <= Time::time() && guard++ < 1000) {
+    while (fixedNow + step <= gameNow && guard++ < 1000) {
         fixedNow += step;
         Time::SetFixedState(true, fixedNow);
         RunList(S().fixedUpdate, "FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });

@@ -47,6 +47,9 @@ public:
     /// Runs a callback at an engine boundary: an exception is logged as an error naming the
     /// object and the callback, and the frame goes on.
     static void Guard(Object& target, const char* callback, const std::function<void()>& fn);
+    /// Raises an event at an engine boundary: a listener's exception (which ends the raise)
+    /// is logged as an error naming the event, and the frame goes on.
+    static void GuardRaise(const char* eventName, const std::function<void()>& raise);
 
     static void Wake(Component& c);
     static void QueueStart(Behaviour& b);

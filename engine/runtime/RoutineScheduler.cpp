@@ -12,11 +12,13 @@
 namespace engine {
 namespace {
 
+// What a routine waits for. The parts that run game code (predicate, custom wait, operation)
+// are shared, so a poll can hold them while the game code moves or clears the entry.
 struct Wait {
     Yield::Kind kind = Yield::Kind::NextFrame;
     int frame = 0;      // frame in which the wait began: it resumes no earlier than the next one
     float until = 0.0f; // game time (Seconds) or real time (SecondsRealtime)
-    std::function<bool()> predicate;
+    std::shared_ptr<const std::function<bool()>> predicate; // Until, While; null: no predicate
     std::shared_ptr<CustomWait> custom;
     RoutineHandle target;
     std::shared_ptr<AsyncOperation> op;
@@ -31,8 +33,10 @@ struct Entry {
     int line = 0;
     std::vector<Routine> stack; // [0] the started routine, back() the innermost nested child
     Wait wait;
-    bool running = false;       // being resumed now (its frame is on the native stack)
-    bool stopRequested = false; // a stop aimed at it while running: lands at its next yield
+    // Game code of this chain is on the native stack: its body is resumed, its wait is
+    // polled or one of its frames is being destroyed. A stop then only marks it.
+    bool running = false;
+    bool stopRequested = false; // a stop aimed at it while running: lands when control returns
 };
 
 struct Queued {
@@ -41,7 +45,7 @@ struct Queued {
 };
 
 struct State {
-    std::vector<Entry> entries;
+    std::vector<Entry> entries; // grows inside Start: never hold a reference across game code
     std::vector<std::uint32_t> freeList;
     std::vector<Queued> waiting;    // in the order the waits began
     std::vector<Queued> endOfFrame; // waiting for the end of this frame
@@ -83,8 +87,28 @@ void Finish(std::uint32_t index) {
     s.freeList.push_back(index);
     --s.running;
     // Destroy the frames innermost first, so RAII cleanup runs as it would on unwinding.
+    // The entry is already released: what the destructors start or stop cannot touch it.
     while (!stack.empty())
         stack.pop_back();
+}
+
+// Removes the innermost routine of a chain that goes on. Its frame is destroyed after it
+// left the entry, with the chain marked running: a destructor that starts routines (the
+// entries move) or stops this one (only marked) leaves the chain consistent. True when the
+// chain may go on; false when it was stopped meanwhile and is now finished.
+bool PopInnermost(std::uint32_t index) {
+    State& s = S();
+    Routine dead = std::move(s.entries[index].stack.back());
+    s.entries[index].stack.pop_back();
+    s.entries[index].running = true;
+    dead = Routine();
+    Entry& e = s.entries[index];
+    e.running = false;
+    if (e.stopRequested) {
+        Finish(index);
+        return false;
+    }
+    return true;
 }
 
 std::string OwnerName(const Entry& e) {
@@ -109,8 +133,31 @@ void LogFailure(const Entry& e, const std::exception_ptr& ex) {
                OwnerName(e) + "' (" + OwnerType(e) + "): " + what);
 }
 
-// True when the wait is over. A throwing predicate ends the routine like a throw in its body.
-bool Satisfied(Wait& w) {
+// The innermost routine failed (its body threw, or its wait's predicate did): it ends, and
+// the exception goes to its parent, which sees it where it resumes. True when a parent got
+// it and the chain goes on; false when the chain ended (logged at the top).
+bool FailInnermost(std::uint32_t index, const std::exception_ptr& ex) {
+    State& s = S();
+    if (s.entries[index].stack.size() <= 1) {
+        s.entries[index].running = true; // log subscribers are game code too
+        LogFailure(s.entries[index], ex);
+        Finish(index);
+        return false;
+    }
+    if (!PopInnermost(index))
+        return false;
+    s.entries[index].stack.back().Handle().promise().childException = ex;
+    return true;
+}
+
+// True for waits whose test runs game code.
+bool TestRunsGameCode(Yield::Kind kind) {
+    return kind == Yield::Kind::Until || kind == Yield::Kind::While || kind == Yield::Kind::Custom ||
+           kind == Yield::Kind::Async;
+}
+
+// True when the wait is over. `w` must not live in the entries when the test runs game code.
+bool Satisfied(const Wait& w) {
     switch (w.kind) {
     case Yield::Kind::NextFrame:
     case Yield::Kind::Value:
@@ -122,11 +169,11 @@ bool Satisfied(Wait& w) {
     case Yield::Kind::SecondsRealtime:
         return Time::realtimeSinceStartup() >= w.until;
     case Yield::Kind::Until:
-        return w.predicate();
+        return !w.predicate || (*w.predicate)();
     case Yield::Kind::While:
-        return !w.predicate();
+        return !w.predicate || !(*w.predicate)();
     case Yield::Kind::Custom:
-        return !w.custom->KeepWaiting();
+        return !w.custom || !w.custom->KeepWaiting();
     case Yield::Kind::Handle:
         return !RoutineScheduler::IsRunning(w.target);
     case Yield::Kind::Async:
@@ -135,14 +182,87 @@ bool Satisfied(Wait& w) {
     return true;
 }
 
+enum class Poll { Waiting, Ready, Failed, Stopped };
+
+// Tests the wait of entry `index`. Game code in the test may start routines (the entries
+// move) or stop this one (marked, finished here); a throw is the innermost routine's failure.
+// Failed: the exception went to the parent (the chain should step on) or the chain ended.
+Poll PollWait(std::uint32_t index, bool& chainGoesOn) {
+    State& s = S();
+    chainGoesOn = false;
+    const Yield::Kind kind = s.entries[index].wait.kind;
+    if (!TestRunsGameCode(kind))
+        return Satisfied(s.entries[index].wait) ? Poll::Ready : Poll::Waiting;
+    Wait probe;
+    probe.kind = kind;
+    probe.predicate = s.entries[index].wait.predicate;
+    probe.custom = s.entries[index].wait.custom;
+    probe.op = s.entries[index].wait.op;
+    s.entries[index].running = true;
+    bool ready = false;
+    std::exception_ptr failure;
+    try {
+        ready = Satisfied(probe);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    Entry& e = s.entries[index];
+    e.running = false;
+    if (e.stopRequested) {
+        Finish(index);
+        return Poll::Stopped;
+    }
+    if (failure) {
+        chainGoesOn = FailInnermost(index, failure);
+        return Poll::Failed;
+    }
+    return ready ? Poll::Ready : Poll::Waiting;
+}
+
 void Enqueue(std::uint32_t index, bool endOfFrame) {
     State& s = S();
     (endOfFrame ? s.endOfFrame : s.waiting).push_back({index, s.entries[index].generation});
 }
 
+// The wait a routine yielded, as the scheduler keeps it. Runs no game code.
+Wait MakeWait(Yield& y) {
+    Wait w;
+    w.kind = y.GetKind();
+    w.frame = Time::frameCount();
+    w.text = y.Describe();
+    switch (w.kind) {
+    case Yield::Kind::Seconds:
+        w.until = Time::time() + std::get<WaitForSeconds>(y.data).seconds;
+        break;
+    case Yield::Kind::SecondsRealtime:
+        w.until = Time::realtimeSinceStartup() + std::get<WaitForSecondsRealtime>(y.data).seconds;
+        break;
+    case Yield::Kind::Until:
+        if (auto& p = std::get<WaitUntil>(y.data).predicate)
+            w.predicate = std::make_shared<const std::function<bool()>>(std::move(p));
+        break;
+    case Yield::Kind::While:
+        if (auto& p = std::get<WaitWhile>(y.data).predicate)
+            w.predicate = std::make_shared<const std::function<bool()>>(std::move(p));
+        break;
+    case Yield::Kind::Custom:
+        w.custom = std::get<std::shared_ptr<CustomWait>>(y.data);
+        break;
+    case Yield::Kind::Handle:
+        w.target = std::get<RoutineHandle>(y.data);
+        break;
+    case Yield::Kind::Async:
+        w.op = std::get<std::shared_ptr<AsyncOperation>>(y.data);
+        break;
+    default:
+        break;
+    }
+    return w;
+}
+
 // Resumes the chain of entry `index` until it waits, finishes or fails. Loops instead of
 // recursing through nested routines. Entries may move (a body can start routines), so the
-// entry is fetched again after every resume.
+// entry is fetched again after every call into game code.
 void Step(std::uint32_t index) {
     State& s = S();
     for (;;) {
@@ -156,84 +276,50 @@ void Step(std::uint32_t index) {
             return;
         }
         RoutinePromise& p = h.promise();
-        if (p.exception || h.done()) {
-            std::exception_ptr ex = std::exchange(p.exception, nullptr);
-            e.stack.pop_back();
-            if (e.stack.empty()) {
-                if (ex)
-                    LogFailure(e, ex);
+        if (p.exception) {
+            if (!FailInnermost(index, std::exchange(p.exception, nullptr)))
+                return;
+            continue; // the parent resumes in the step its child ended
+        }
+        if (h.done()) {
+            if (e.stack.size() <= 1) {
                 Finish(index);
                 return;
             }
-            if (ex)
-                e.stack.back().Handle().promise().childException = ex;
-            continue; // the parent resumes in the step its child ended
+            if (!PopInnermost(index))
+                return;
+            continue;
         }
 
         Yield y = std::move(p.current);
         p.current = Yield();
-        Wait w;
-        w.kind = y.GetKind();
-        w.frame = Time::frameCount();
-        w.text = y.Describe();
-        bool ready = false;
-        try {
-            switch (w.kind) {
-            case Yield::Kind::Nested: {
-                Routine child = std::move(*y.Nested());
-                if (!child.IsEmpty())
-                    e.stack.push_back(std::move(child));
-                continue; // a nested child runs at once
-            }
-            case Yield::Kind::Seconds:
-                w.until = Time::time() + std::get<WaitForSeconds>(y.data).seconds;
-                break;
-            case Yield::Kind::SecondsRealtime:
-                w.until = Time::realtimeSinceStartup() + std::get<WaitForSecondsRealtime>(y.data).seconds;
-                break;
-            case Yield::Kind::Until:
-                w.predicate = std::move(std::get<WaitUntil>(y.data).predicate);
-                ready = !w.predicate || w.predicate();
-                break;
-            case Yield::Kind::While:
-                w.predicate = std::move(std::get<WaitWhile>(y.data).predicate);
-                ready = !w.predicate || !w.predicate();
-                break;
-            case Yield::Kind::Custom:
-                w.custom = std::get<std::shared_ptr<CustomWait>>(y.data);
-                ready = !w.custom || !w.custom->KeepWaiting();
-                break;
-            case Yield::Kind::Handle:
-                w.target = std::get<RoutineHandle>(y.data);
-                ready = !RoutineScheduler::IsRunning(w.target);
-                break;
-            case Yield::Kind::Async:
-                w.op = std::get<std::shared_ptr<AsyncOperation>>(y.data);
-                ready = !w.op || w.op->IsDone();
-                break;
-            default:
-                break;
-            }
-        } catch (...) {
-            Entry& again = s.entries[index];
-            if (again.stack.size() > 1) {
-                again.stack.pop_back();
-                again.stack.back().Handle().promise().childException = std::current_exception();
+        if (y.GetKind() == Yield::Kind::Nested) {
+            Routine child = std::move(*y.Nested());
+            if (!child.IsEmpty())
+                e.stack.push_back(std::move(child));
+            continue; // a nested child runs at once
+        }
+        const bool eof = y.GetKind() == Yield::Kind::EndOfFrame;
+        e.wait = MakeWait(y);
+        // A predicate, custom wait, started routine or operation is tested at once: one that
+        // already holds costs no frame.
+        if (e.wait.kind == Yield::Kind::Until || e.wait.kind == Yield::Kind::While ||
+            e.wait.kind == Yield::Kind::Custom || e.wait.kind == Yield::Kind::Handle ||
+            e.wait.kind == Yield::Kind::Async) {
+            bool chainGoesOn = false;
+            switch (PollWait(index, chainGoesOn)) {
+            case Poll::Ready:
                 continue;
+            case Poll::Failed:
+                if (chainGoesOn)
+                    continue;
+                return;
+            case Poll::Stopped:
+                return;
+            case Poll::Waiting:
+                break;
             }
-            LogFailure(again, std::current_exception());
-            Finish(index);
-            return;
         }
-        Entry& again = s.entries[index];
-        if (!again.used || again.stopRequested) {
-            Finish(index);
-            return;
-        }
-        if (ready)
-            continue; // an already true predicate costs no frame
-        const bool eof = w.kind == Yield::Kind::EndOfFrame;
-        again.wait = std::move(w);
         Enqueue(index, eof);
         return;
     }
@@ -317,30 +403,29 @@ void RoutineScheduler::RunWaiting() {
     for (const Queued& q : queue) {
         if (!IsCurrent(q))
             continue;
-        Entry& e = s.entries[q.index];
-        if (!ObjectDB::Find(e.owner)) {
+        if (!ObjectDB::Find(s.entries[q.index].owner)) {
             Finish(q.index);
             continue;
         }
-        if (e.wait.frame >= frame) {
+        if (s.entries[q.index].wait.frame >= frame) {
             keep.push_back(q);
             continue;
         }
-        bool ready = false;
-        try {
-            ready = Satisfied(e.wait);
-        } catch (...) {
-            Entry& again = s.entries[q.index];
-            LogFailure(again, std::current_exception());
-            Finish(q.index);
-            continue;
-        }
-        if (!IsCurrent(q))
-            continue; // the predicate stopped it
-        if (ready)
+        bool chainGoesOn = false;
+        switch (PollWait(q.index, chainGoesOn)) {
+        case Poll::Ready:
             Step(q.index);
-        else
+            break;
+        case Poll::Failed:
+            if (chainGoesOn)
+                Step(q.index); // the parent resumes now, as when a child ends
+            break;
+        case Poll::Stopped:
+            break;
+        case Poll::Waiting:
             keep.push_back(q);
+            break;
+        }
     }
     // Waits that began during this pass go after the older ones.
     keep.insert(keep.end(), s.waiting.begin(), s.waiting.end());
@@ -377,9 +462,14 @@ std::size_t RoutineScheduler::RunningCount() { return S().running; }
 
 void RoutineScheduler::Clear() {
     State& s = S();
-    for (std::uint32_t i = 0; i < s.entries.size(); ++i)
-        if (s.entries[i].used)
+    for (std::uint32_t i = 0; i < s.entries.size(); ++i) {
+        if (!s.entries[i].used)
+            continue;
+        if (s.entries[i].running)
+            s.entries[i].stopRequested = true; // its frame is on the native stack
+        else
             Finish(i);
+    }
     s.waiting.clear();
     s.endOfFrame.clear();
 }
@@ -444,21 +534,25 @@ void InvokeScheduler::RunDue() {
     for (auto it = s.calls.begin(); it != s.calls.end();) {
         if (!ObjectDB::Find(it->owner)) {
             it = s.calls.erase(it); // the owner is gone: the call is skipped
-        } else if (it->due <= now) {
-            due.push_back(*it);
-            if (it->repeat > 0.0f) {
-                it->due += it->repeat;
-                ++it;
-            } else {
-                it = s.calls.erase(it);
-            }
         } else {
+            if (it->due <= now)
+                due.push_back(*it);
             ++it;
         }
     }
     std::stable_sort(due.begin(), due.end(),
                      [](const Call& a, const Call& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     for (const Call& c : due) {
+        // An earlier call of this pass may have cancelled this one. The list stays in `seq`
+        // order (calls are appended with a growing seq), so it is found by binary search.
+        auto it = std::lower_bound(s.calls.begin(), s.calls.end(), c.seq,
+                                   [](const Call& call, std::uint64_t seq) { return call.seq < seq; });
+        if (it == s.calls.end() || it->seq != c.seq)
+            continue;
+        if (it->repeat > 0.0f)
+            it->due += it->repeat;
+        else
+            s.calls.erase(it);
         Object* o = ObjectDB::Find(c.owner);
         if (!o)
             continue;

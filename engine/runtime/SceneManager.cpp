@@ -61,6 +61,9 @@ void Activate(const std::string& name) {
     } catch (const std::exception& e) {
         failed = true;
         Log::Error("Scene '" + name + "' failed to load: " + e.what());
+    } catch (...) {
+        failed = true;
+        Log::Error("Scene '" + name + "' failed to load: unknown exception");
     }
     if (!built && !failed && it == s.builders.end())
         Log::Error("Scene '" + name + "' has no builder and no scene file.");
@@ -68,7 +71,8 @@ void Activate(const std::string& name) {
     for (GameObject* root : scene.GetRootGameObjects())
         if (!root->IsDestroyed() && root->IsLive())
             Lifecycle::Activate(*root);
-    s.sceneLoaded.Raise(scene, LoadSceneMode::Single);
+    Lifecycle::GuardRaise("SceneManager.sceneLoaded",
+                          [&s, &scene] { s.sceneLoaded.Raise(scene, LoadSceneMode::Single); });
 }
 
 } // namespace

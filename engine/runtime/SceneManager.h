@@ -64,7 +64,8 @@ public:
     /// Every loaded scene: the active one and the persistent one.
     static std::vector<Scene*> LoadedScenes();
 
-    /// Raised after a scene was built and its objects woke, before their Starts.
+    /// Raised after a scene was built and its objects woke, before their Starts. A listener's
+    /// exception ends the raise and is logged; the frame goes on.
     static Event<Scene&, LoadSceneMode>& sceneLoaded();
 
     /// The frame's scene point: carries out a due request. Called by the runtime.

@@ -4,6 +4,8 @@
 
 #include "tests/engine/EngineFixture.h"
 
+#include <stdexcept>
+
 using namespace engine;
 
 namespace {
@@ -36,6 +38,13 @@ TEST_F(ScreenTest, ResizeNoticeSafeAreaAndOrientation) {
     Screen::SetSize(0, -5);
     EXPECT_EQ(Screen::width(), 1);
     EXPECT_EQ(Screen::height(), 1);
+}
+
+TEST_F(ScreenTest, AThrowingResizeListenerIsLoggedWhereTheNoticeIsRaised) {
+    Screen::resized().Add([] { throw std::runtime_error("layout broke"); });
+    EXPECT_NO_THROW(Screen::SetSize(720, 1280));
+    EXPECT_TRUE(log.Contains("Exception in a listener of Screen.resized: layout broke"));
+    EXPECT_EQ(Screen::width(), 720);
 }
 
 TEST_F(ScreenTest, SortingLayersHaveNamesIdsAndAnOrder) {

@@ -78,6 +78,24 @@ public:
 
 ENGINE_REGISTER(Thrower) {}
 
+// Counts its fixed steps and checks that each one sees the game time one fixed step on.
+class Stepper : public Behaviour {
+    ENGINE_OBJECT(Stepper, Behaviour)
+
+public:
+    int steps = 0;
+    int uneven = 0;
+    float last = 0.0f;
+    void FixedUpdate() override {
+        if (steps > 0 && Time::time() - last != Time::fixedDeltaTime())
+            ++uneven;
+        last = Time::time();
+        ++steps;
+    }
+};
+
+ENGINE_REGISTER(Stepper) {}
+
 class LifecycleTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -259,4 +277,41 @@ TEST_F(LifecycleTest, ExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
     EXPECT_TRUE(log.Contains("Exception in Thrower.Update on 'bad': boom"));
     EXPECT_NE(std::find(Journal().begin(), Journal().end(), "R:Update"), Journal().end());
     EXPECT_NE(std::find(Journal().begin(), Journal().end(), "R:LateUpdate"), Journal().end());
+}
+
+TEST_F(LifecycleTest, EveryDueFixedStepRunsInTheFrame) {
+    // Binary fractions, so the expected counts are exact.
+    Time::SetFixedDeltaTime(1.0f / 128.0f);
+    auto& stepper = GameObject::Create("physics").AddComponent<Stepper>();
+    for (int perFrame : {2, 4, 8}) {
+        SCOPED_TRACE(perFrame);
+        fixedClock->SetStep(perFrame / 128.0);
+        const int before = stepper.steps;
+        RunFrames(16);
+        EXPECT_EQ(stepper.steps - before, 16 * perFrame);
+        EXPECT_EQ(Time::fixedTime(), Time::time()); // fixed time keeps up with game time
+    }
+    EXPECT_EQ(stepper.uneven, 0);
+    EXPECT_FALSE(Time::inFixedTimeStep());
+}
+
+TEST_F(LifecycleTest, ADestroyPendingOnAnAncestorIsPendingOnItsSubtree) {
+    GameObject& root = GameObject::Create("root");
+    GameObject& child = GameObject::Create("child", root.transform());
+    GameObject& grandchild = GameObject::Create("grandchild", child.transform());
+    GameObject& leaving = GameObject::Create("leaving", root.transform());
+    GameObject& other = GameObject::Create("other");
+    Ref<GameObject> grandchildRef(grandchild), leavingRef(leaving);
+
+    Destroy(root);
+    EXPECT_TRUE(child.IsDestroying());
+    EXPECT_TRUE(grandchild.IsDestroying());
+    EXPECT_FALSE(other.IsDestroying());
+    // Moved out before the destruction point, it is no longer part of the doomed tree.
+    leaving.transform().SetParent(&other.transform());
+    EXPECT_FALSE(leaving.IsDestroying());
+
+    RunFrames(1);
+    EXPECT_FALSE(grandchildRef.IsValid());
+    EXPECT_TRUE(leavingRef.IsValid());
 }

@@ -6,6 +6,8 @@
 
 #include "tests/engine/EngineFixture.h"
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 using namespace engine;
@@ -17,10 +19,15 @@ class Host : public Behaviour {
 
 public:
     int hidden = 0;
+    std::vector<RoutineHandle> spawned;
     void Hide() { ++hidden; }
+    void CancelHide() { CancelInvoke("Hide"); }
 };
 
-ENGINE_REGISTER(Host) { type.Method("Hide", &Host::Hide); }
+ENGINE_REGISTER(Host) {
+    type.Method("Hide", &Host::Hide);
+    type.Method("CancelHide", &Host::CancelHide);
+}
 
 std::vector<std::string>& Steps() {
     static std::vector<std::string> steps;
@@ -142,6 +149,51 @@ Routine WaitFor(RoutineHandle h, int* resumed) {
 Routine Forever() {
     for (;;)
         co_yield Yield();
+}
+
+// Waits on a predicate that throws at its `failAt`-th test.
+Routine WaitsOnFailingTest(int failAt, int* polls) {
+    std::function<bool()> test = [failAt, polls] {
+        if (++*polls == failAt)
+            throw std::runtime_error("predicate failed");
+        return false;
+    };
+    co_yield WaitUntil(test);
+    Steps().push_back("never");
+}
+
+Routine CatchesFailingWait(int failAt, int* polls) {
+    try {
+        co_yield WaitsOnFailingTest(failAt, polls);
+    } catch (const std::runtime_error& e) {
+        Steps().push_back(std::string("caught ") + e.what());
+    }
+    Steps().push_back("parent goes on");
+}
+
+// Each test of its predicate starts 64 routines (the scheduler's table grows under it) and
+// stops the first of them; the capture is small enough to live inside the std::function.
+Routine Spawner(Host* host, int* polls) {
+    std::function<bool()> test = [host, polls] {
+        for (int i = 0; i < 64; ++i)
+            host->spawned.push_back(host->StartCoroutine(Forever()));
+        host->StopCoroutine(host->spawned[host->spawned.size() - 64]);
+        return ++*polls == 3;
+    };
+    co_yield WaitUntil(test);
+    Steps().push_back("spawner resumed");
+}
+
+// Its predicate stops its own routine, then still reads the routine's frame.
+Routine StopsItselfFromItsWait(Host* host, RoutineHandle* self, int* cleanup) {
+    Guard g(cleanup);
+    int polls = 0;
+    std::function<bool()> test = [host, self, &polls] {
+        host->StopCoroutine(*self);
+        return ++polls > 100;
+    };
+    co_yield WaitUntil(test);
+    Steps().push_back("never");
 }
 
 class RoutineTest : public EngineTest {
@@ -325,4 +377,52 @@ TEST_F(RoutineTest, InvokeCallsByNameInGameTimeAndCanBeCancelled) {
     gone.Invoke("Hide", 0.1f);
     Destroy(gone.gameObject());
     RunFor(0.5f); // skipped: the owner is gone
+}
+
+TEST_F(RoutineTest, AThrowingPredicateFailsItsRoutineAtAnyTest) {
+    for (int failAt : {1, 2}) {
+        SCOPED_TRACE(failAt);
+        Steps().clear();
+        Host& h = MakeHost();
+        int polls = 0;
+        h.StartCoroutine(CatchesFailingWait(failAt, &polls));
+        RunFrames(2);
+        EXPECT_EQ(polls, failAt);
+        // Like a throw in the waiting routine's body: its parent catches it and goes on.
+        EXPECT_EQ(Steps(), (std::vector<std::string>{"caught predicate failed", "parent goes on"}));
+        EXPECT_EQ(RoutineScheduler::CountOwnedBy(h), 0);
+    }
+    EXPECT_EQ(log.Count(LogType::Error), 0);
+}
+
+TEST_F(RoutineTest, APolledPredicateCanStartAndStopRoutines) {
+    Host& h = MakeHost();
+    int polls = 0;
+    h.StartCoroutine(Spawner(&h, &polls));
+    RoutineHandle victim = h.StartCoroutine(Forever());
+    h.StartCoroutine(Mark("bystander"));
+    int cleanup = 0;
+    RoutineHandle self;
+    self = h.StartCoroutine(StopsItselfFromItsWait(&h, &self, &cleanup));
+    h.StopCoroutine(victim);
+    RunFrames(3);
+    EXPECT_EQ(polls, 3);
+    EXPECT_EQ(Steps().back(), "spawner resumed");
+    EXPECT_NE(std::find(Steps().begin(), Steps().end(), "bystander 2"), Steps().end());
+    EXPECT_EQ(std::find(Steps().begin(), Steps().end(), "never"), Steps().end());
+    EXPECT_FALSE(self.IsRunning());
+    EXPECT_EQ(cleanup, 1);
+    // 63 of each poll's 64 routines run on.
+    EXPECT_EQ(RoutineScheduler::CountOwnedBy(h), 3 * 63);
+    EXPECT_EQ(log.Count(LogType::Error), 0);
+}
+
+TEST_F(RoutineTest, AnInvokeCancelledByAnEarlierCallOfTheSameFrameDoesNotRun) {
+    Host& h = MakeHost();
+    h.Invoke("CancelHide", 0.1f);
+    h.Invoke("Hide", 0.1f);
+    h.InvokeRepeating("Hide", 0.1f, 0.1f);
+    RunFor(0.5f);
+    EXPECT_EQ(h.hidden, 0);
+    EXPECT_FALSE(h.IsInvoking("Hide"));
 }

@@ -7,6 +7,8 @@
 
 #include "tests/engine/EngineFixture.h"
 
+#include <stdexcept>
+
 using namespace engine;
 
 namespace {
@@ -124,4 +126,12 @@ TEST_F(SceneManagerTest, FindSkipsInactiveObjectsUnlessAsked) {
     hidden.SetActive(false);
     EXPECT_EQ(GameObject::Find("hidden"), nullptr);
     EXPECT_EQ(GameObject::FindIncludingInactive("hidden"), &hidden);
+}
+
+TEST_F(SceneManagerTest, AThrowingLoadedListenerIsLoggedAndTheFrameGoesOn) {
+    SceneManager::sceneLoaded().Add([](Scene&, LoadSceneMode) { throw std::runtime_error("listener broke"); });
+    SceneManager::LoadScene("One");
+    EXPECT_NO_THROW(RunFrames(1));
+    EXPECT_TRUE(log.Contains("Exception in a listener of SceneManager.sceneLoaded: listener broke"));
+    EXPECT_EQ(Journal().back(), "b:Start"); // the scene's Starts still ran in that frame
 }
