@@ -500,14 +500,16 @@ void SdlBackend::DrawMesh(const DrawItem& item) {
     const auto uvOf = [&](const std::vector<Vector2>& set, int i) {
         return static_cast<std::size_t>(i) < set.size() ? set[static_cast<std::size_t>(i)] : Vector2(0.0f, 0.0f);
     };
+    // SDL's software renderer drops a whole geometry call when one texture coordinate leaves
+    // 0..1, even by a rounding error; it cannot repeat a texture anyway, so edges are held.
+    const auto sdlUv = [](Vector2 uv) { return Vector2(Mathf::Clamp01(uv.x), Mathf::Clamp01(1.0f - uv.y)); };
     const bool second = !item.uvs2.empty();
     if (!second && !item.wrapUvs) {
         // One texture and shared vertices: the whole mesh in one batch.
         Batch(mainTexture);
         const int base = static_cast<int>(vertices.size());
         for (int i = 0; i < n; ++i) {
-            const Vector2 uv = uvOf(item.uvs, i);
-            AddVertex(item.points[static_cast<std::size_t>(i)], {uv.x, 1.0f - uv.y}, colorOf(i));
+            AddVertex(item.points[static_cast<std::size_t>(i)], sdlUv(uvOf(item.uvs, i)), colorOf(i));
         }
         for (std::size_t i = 0; i + 2 < item.triangles.size(); i += 3) {
             const int a = item.triangles[i], b = item.triangles[i + 1], c = item.triangles[i + 2];
@@ -537,17 +539,15 @@ void SdlBackend::DrawMesh(const DrawItem& item) {
         for (int k = 0; k < 3; ++k)
             uv[k] = uvOf(fromAtlas ? item.uvs2 : item.uvs, corner[k]);
         if (!fromAtlas && item.wrapUvs) {
-            // Clamped to the tile: a cell edge at 6.0000005 must not leave it, as SDL's
-            // software renderer drops a triangle whose coordinates leave the texture.
             const Vector2 tile(std::floor((uv[0].x + uv[1].x + uv[2].x) / 3.0f),
                                std::floor((uv[0].y + uv[1].y + uv[2].y) / 3.0f));
             for (Vector2& v : uv)
-                v = Vector2(Mathf::Clamp01(v.x - tile.x), Mathf::Clamp01(v.y - tile.y));
+                v -= tile;
         }
         Batch(fromAtlas ? atlasTexture : mainTexture);
         for (int k = 0; k < 3; ++k)
-            indices.push_back(AddVertex(item.points[static_cast<std::size_t>(corner[k])], {uv[k].x, 1.0f - uv[k].y},
-                                        colorOf(corner[k])));
+            indices.push_back(
+                AddVertex(item.points[static_cast<std::size_t>(corner[k])], sdlUv(uv[k]), colorOf(corner[k])));
     }
 }
 

@@ -322,4 +322,14 @@ TEST_F(SdlBackendTest, MeshTrianglesWrapTheFirstUvSetAndTakeAtlasPiecesFromTheSe
     }
     const Rgba piece = At(150, 100);
     EXPECT_TRUE(piece.g > 200 && piece.r < 60 && piece.b < 60);
+
+    // Texture coordinates a rounding error past the edge still draw (SDL would drop them).
+    DrawItem plain;
+    plain.kind = DrawKind::Mesh;
+    plain.points = {{20, 180}, {180, 180}, {20, 20}, {180, 20}};
+    plain.uvs = {{0, 0}, {1.000001f, 0}, {0, 1.000001f}, {1.000001f, 1.000001f}};
+    plain.triangles = {1, 0, 2, 2, 3, 1};
+    plain.material.SetTexture("_MainTex", "green");
+    Draw({plain});
+    EXPECT_GT(At(100, 100).g, 200);
 }
