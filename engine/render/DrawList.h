@@ -49,7 +49,8 @@ enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 /// "_Hue" (a hue turn in degrees), "_Saturation" and "_Value" (factors, 1 leaves them) on
 /// sprites and images; "_Arc2" (degrees of a sprite shown, clockwise from the top);
 /// "_TintColor" on lines, trails and particles; "_Color" and texture "_MainTex" (a sprite
-/// name) on meshes and lines. Other names are only recorded.
+/// name) on meshes and lines; texture "_SecondTex" on meshes (the second UV set's texture).
+/// Other names are only recorded.
 struct MaterialProperties {
     std::map<std::string, float> floats;
     std::map<std::string, Color> colors;
@@ -97,6 +98,11 @@ struct TextRun {
 ///   9-sliced when `imageType` is Sliced.
 /// - Mesh: `points` (one per vertex), `uvs`, `pointColors` (per vertex, or empty for `color`),
 ///   `triangles`, texture from `material.textures["_MainTex"]` (a sprite name; none: untextured).
+///   With a texture in `material.textures["_SecondTex"]`, `uvs2` holds the second UV set, and a
+///   triangle whose three vertices all have a second UV with no negative component is drawn
+///   from that texture through `uvs2`; the others use `_MainTex` through `uvs`. With `wrapUvs`
+///   the first set repeats: each such triangle is moved by the whole tiles under its centroid
+///   (floor of the mean UV), so a triangle that spans at most one tile shows the texture once.
 /// - Line (line and trail renderers): `points` along the line, `pointSizes` widths in pixels,
 ///   `pointColors` per point; tint from `material.colors["_TintColor"]`.
 /// - Particles: `points` centres, `pointSizes` diameters in pixels, `pointRotations` degrees,
@@ -131,6 +137,8 @@ struct DrawItem {
     const Mesh* mesh = nullptr;        // mesh items: valid for the frame only
     std::vector<Vector2> points;       // meshes, lines and particles: screen positions of the vertices/points
     std::vector<Vector2> uvs;          // meshes: texture coordinates per point (0..1, v up)
+    std::vector<Vector2> uvs2;         // meshes: second UV set per point; empty without "_SecondTex"
+    bool wrapUvs = false;              // meshes: the first UV set repeats per triangle
     std::vector<Color> pointColors;    // per point, when they differ
     std::vector<float> pointSizes;     // lines: width; particles: diameter (pixels)
     std::vector<float> pointRotations; // particles: degrees, clockwise on screen

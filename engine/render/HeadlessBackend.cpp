@@ -130,6 +130,10 @@ std::string HeadlessBackend::ToJson() {
         }
         if (!item.points.empty())
             j["points"] = item.points.size();
+        if (!item.uvs2.empty())
+            j["uv2"] = true;
+        if (item.wrapUvs)
+            j["wrapUv"] = true;
         if (item.kind == DrawKind::UIImage && item.imageType == ImageType::Filled)
             j["fill"] = R2(item.fillAmount);
         if (item.clipAlpha < 1.0f)

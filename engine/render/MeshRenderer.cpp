@@ -1,6 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/MaterialCodec.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/RenderView.h"
@@ -11,7 +12,10 @@
 
 namespace engine {
 
-ENGINE_REGISTER(MeshRenderer) {}
+ENGINE_REGISTER(MeshRenderer) {
+    type.Field("material", static_cast<MaterialProperties MeshRenderer::*>(&Renderer::material))
+        .Field("wrapUv", &MeshRenderer::wrapUv);
+}
 
 Bounds MeshRenderer::bounds() const {
     const MeshFilter* filter = GetComponent<MeshFilter>();
@@ -63,6 +67,9 @@ void MeshRenderer::Submit(const RenderView& view) const {
         return;
     }
     item.uvs = m.uv;
+    if (!m.uv2.empty() && !item.material.GetTexture("_SecondTex").empty())
+        item.uvs2 = m.uv2;
+    item.wrapUvs = wrapUv;
     item.pointColors = m.colors;
     item.triangles = m.triangles;
 }

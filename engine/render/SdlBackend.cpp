@@ -497,22 +497,66 @@ void SdlBackend::DrawFilled(const DrawItem& item, SDL_Texture* texture, const Co
 void SdlBackend::DrawMesh(const DrawItem& item) {
     if (item.points.empty() || item.triangles.size() < 3)
         return;
-    const std::string textureName = item.material.GetTexture("_MainTex");
-    SpriteTexture* t = Texture(textureName);
-    Batch(t ? t->texture : nullptr);
+    SpriteTexture* main = Texture(item.material.GetTexture("_MainTex"));
+    SDL_Texture* mainTexture = main ? main->texture : nullptr;
     const SDL_Color tint = ToSdl(item.color, item.clipAlpha);
-    const int base = static_cast<int>(vertices.size());
-    for (std::size_t i = 0; i < item.points.size(); ++i) {
-        const SDL_Color vc = i < item.pointColors.size() ? Multiply(ToSdl(item.pointColors[i]), tint) : tint;
-        const Vector2 uv = i < item.uvs.size() ? Vector2(item.uvs[i].x, 1.0f - item.uvs[i].y) : Vector2(0.0f, 0.0f);
-        AddVertex(item.points[i], uv, vc);
-    }
     const int n = static_cast<int>(item.points.size());
-    for (std::size_t i = 0; i + 2 < item.triangles.size() + 0; i += 3) {
-        const int a = item.triangles[i], b = item.triangles[i + 1], c = item.triangles[i + 2];
-        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n)
-            continue; // a bad index would read past the vertices
-        indices.insert(indices.end(), {base + a, base + b, base + c});
+    const auto colorOf = [&](int i) {
+        return static_cast<std::size_t>(i) < item.pointColors.size()
+                   ? Multiply(ToSdl(item.pointColors[static_cast<std::size_t>(i)]), tint)
+                   : tint;
+    };
+    const auto uvOf = [&](const std::vector<Vector2>& set, int i) {
+        return static_cast<std::size_t>(i) < set.size() ? set[static_cast<std::size_t>(i)] : Vector2(0.0f, 0.0f);
+    };
+    // SDL's software renderer drops a whole geometry call when one texture coordinate leaves
+    // 0..1, even by a rounding error; it cannot repeat a texture anyway, so edges are held.
+    const auto sdlUv = [](Vector2 uv) { return Vector2(Mathf::Clamp01(uv.x), Mathf::Clamp01(1.0f - uv.y)); };
+    const bool second = !item.uvs2.empty();
+    if (!second && !item.wrapUvs) {
+        // One texture and shared vertices: the whole mesh in one batch.
+        Batch(mainTexture);
+        const int base = static_cast<int>(vertices.size());
+        for (int i = 0; i < n; ++i) {
+            AddVertex(item.points[static_cast<std::size_t>(i)], sdlUv(uvOf(item.uvs, i)), colorOf(i));
+        }
+        for (std::size_t i = 0; i + 2 < item.triangles.size(); i += 3) {
+            const int a = item.triangles[i], b = item.triangles[i + 1], c = item.triangles[i + 2];
+            if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n)
+                continue; // a bad index would read past the vertices
+            indices.insert(indices.end(), {base + a, base + b, base + c});
+        }
+        return;
+    }
+    // Per triangle: its texture and its own three vertices, since a vertex shared by faces
+    // on different tiles takes a different wrapped coordinate in each. Triangles keep their
+    // order; a change of texture starts a new batch.
+    SpriteTexture* atlas = second ? Texture(item.material.GetTexture("_SecondTex")) : nullptr;
+    SDL_Texture* atlasTexture = atlas ? atlas->texture : nullptr;
+    const auto inSecondSet = [&](int i) {
+        if (!second)
+            return false;
+        const Vector2 uv = uvOf(item.uvs2, i);
+        return uv.x >= 0.0f && uv.y >= 0.0f;
+    };
+    for (std::size_t t = 0; t + 2 < item.triangles.size(); t += 3) {
+        const int corner[3] = {item.triangles[t], item.triangles[t + 1], item.triangles[t + 2]};
+        if (corner[0] < 0 || corner[1] < 0 || corner[2] < 0 || corner[0] >= n || corner[1] >= n || corner[2] >= n)
+            continue;
+        const bool fromAtlas = inSecondSet(corner[0]) && inSecondSet(corner[1]) && inSecondSet(corner[2]);
+        Vector2 uv[3];
+        for (int k = 0; k < 3; ++k)
+            uv[k] = uvOf(fromAtlas ? item.uvs2 : item.uvs, corner[k]);
+        if (!fromAtlas && item.wrapUvs) {
+            const Vector2 tile(std::floor((uv[0].x + uv[1].x + uv[2].x) / 3.0f),
+                               std::floor((uv[0].y + uv[1].y + uv[2].y) / 3.0f));
+            for (Vector2& v : uv)
+                v -= tile;
+        }
+        Batch(fromAtlas ? atlasTexture : mainTexture);
+        for (int k = 0; k < 3; ++k)
+            indices.push_back(
+                AddVertex(item.points[static_cast<std::size_t>(corner[k])], sdlUv(uv[k]), colorOf(corner[k])));
     }
 }
 

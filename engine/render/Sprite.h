@@ -8,8 +8,28 @@
 
 namespace engine {
 
-/// Outline of a procedural sprite.
-enum class SpriteShape { Rect, RoundedRect, Circle, Diamond, Hexagon, Star, Triangle, Octagon, Heart, Capsule };
+/// Outline of a procedural sprite. `FrameAtlas` is not one outline but the pieces of a board
+/// frame, laid out in a grid of 5 x 3 equal tiles (columns left to right, rows top to bottom):
+/// - columns 0-2: a ring around the empty centre tile (1, 1): convex corners in the four
+///   corner tiles, straight strips in the four edge tiles, the board side facing the centre;
+/// - columns 3-4, rows 0-1: four concave corners, each tile's board side facing the outside
+///   of that 2 x 2 block (tile (3, 1) has the board to its left and below, and so on);
+/// - row 2 of columns 3-4 is empty.
+/// The band runs from the board edge (`fill`) to the outer edge (`fillBottom`), with `outline`
+/// along the outer edge; its thickness is one tile.
+enum class SpriteShape {
+    Rect,
+    RoundedRect,
+    Circle,
+    Diamond,
+    Hexagon,
+    Star,
+    Triangle,
+    Octagon,
+    Heart,
+    Capsule,
+    FrameAtlas
+};
 
 /// How a procedural sprite looks. Sizes are pixels of the sprite.
 struct SpriteStyle {

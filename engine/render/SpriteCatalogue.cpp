@@ -43,7 +43,7 @@ constexpr ShapeNameEntry kShapes[] = {
     {SpriteShape::Rect, "rect"},         {SpriteShape::RoundedRect, "roundedRect"}, {SpriteShape::Circle, "circle"},
     {SpriteShape::Diamond, "diamond"},   {SpriteShape::Hexagon, "hexagon"},         {SpriteShape::Star, "star"},
     {SpriteShape::Triangle, "triangle"}, {SpriteShape::Octagon, "octagon"},         {SpriteShape::Heart, "heart"},
-    {SpriteShape::Capsule, "capsule"},
+    {SpriteShape::Capsule, "capsule"},   {SpriteShape::FrameAtlas, "frameAtlas"},
 };
 
 // "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] with components 0..1.

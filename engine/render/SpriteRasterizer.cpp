@@ -111,6 +111,60 @@ Vector2 Rotate(Vector2 p, float degrees) {
 
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
 
+// Board frame atlas (see SpriteShape::FrameAtlas): the distance outward from the board edge
+// at a point, in tiles (0 at the board edge, 1 at the outer edge); below 0 inside the board,
+// above 1 outside the band. (x, y) are pixels from the sprite's centre, y up.
+float FrameBand(const Sprite& sprite, float x, float y) {
+    const float w = static_cast<float>(std::max(1, sprite.width)), h = static_cast<float>(std::max(1, sprite.height));
+    const float tileW = w / 5.0f, tileH = h / 3.0f;
+    const float px = x + w * 0.5f, down = h * 0.5f - y;
+    const float col = std::clamp(std::floor(px / tileW), 0.0f, 4.0f);
+    const float row = std::clamp(std::floor(down / tileH), 0.0f, 2.0f);
+    const float u = px / tileW - col, v = 1.0f - (down / tileH - row); // inside the tile, v up
+    if (col <= 2.0f) {
+        // The ring: distance to the centre tile, which stands for the board.
+        const float X = col + u, Y = (2.0f - row) + v;
+        const float dx = std::max({1.0f - X, 0.0f, X - 2.0f}), dy = std::max({1.0f - Y, 0.0f, Y - 2.0f});
+        if (dx == 0.0f && dy == 0.0f)
+            return -std::min({X - 1.0f, 2.0f - X, Y - 1.0f, 2.0f - Y});
+        return std::hypot(dx, dy);
+    }
+    if (row >= 2.0f)
+        return 2.0f; // the unused tiles
+    // Concave corners: the board lies all around the 2 x 2 block.
+    const float X = (col - 3.0f) + u, Y = (1.0f - row) + v;
+    return std::min({X, 2.0f - X, Y, 2.0f - Y});
+}
+
+// Pixels of the frame atlas: the band with its gradient, the outline along the outer edge.
+void RasterizeFrameAtlas(const Sprite& sprite, SDL_Surface* surface) {
+    const SpriteStyle& st = sprite.style;
+    const int w = surface->w, h = surface->h;
+    const float tile = std::min(static_cast<float>(w) / 5.0f, static_cast<float>(h) / 3.0f);
+    const float ow = std::max(0.0f, st.outlineWidth);
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    for (int py = 0; py < h; ++py) {
+        for (int px = 0; px < w; ++px) {
+            const float x = static_cast<float>(px) + 0.5f - static_cast<float>(w) * 0.5f;
+            const float y = static_cast<float>(h) * 0.5f - (static_cast<float>(py) + 0.5f);
+            const float d = FrameBand(sprite, x, y);
+            std::uint8_t* out = pixels + py * surface->pitch + px * 4;
+            const float coverage = d < 0.0f ? 0.0f : Mathf::Clamp01(0.5f - (d - 1.0f) * tile);
+            if (coverage <= 0.0f) {
+                out[0] = out[1] = out[2] = out[3] = 0;
+                continue;
+            }
+            Color c = Color::Lerp(st.fill, st.fillBottom, Mathf::Clamp01(d));
+            if (ow > 0.0f)
+                c = Color::Lerp(c, st.outline, Mathf::Clamp01(d * tile - (tile - ow) + 0.5f));
+            out[0] = ToByte(c.r);
+            out[1] = ToByte(c.g);
+            out[2] = ToByte(c.b);
+            out[3] = ToByte(c.a * coverage);
+        }
+    }
+}
+
 // Draws `label` centred, blended over the pixels.
 void DrawLabel(const Sprite& sprite, SDL_Surface* surface) {
     const SpriteStyle& st = sprite.style;
@@ -175,6 +229,12 @@ float SpriteRasterizer::Distance(const Sprite& sprite, float x, float y) {
     const float hy = std::max(0.5f, static_cast<float>(sprite.height) * 0.5f - st.inset);
     const Vector2 p = Rotate({x, y}, st.rotation);
     switch (st.shape) {
+    case SpriteShape::FrameAtlas: {
+        // Inside the band from the board edge (0) to the outer edge (1), in pixels of a tile.
+        const float tile = std::min(static_cast<float>(sprite.width) / 5.0f, static_cast<float>(sprite.height) / 3.0f);
+        const float d = FrameBand(sprite, x, y);
+        return std::max(-d, d - 1.0f) * tile;
+    }
     case SpriteShape::Rect:
         return RoundedBoxDistance(p, hx, hy, 0.0f);
     case SpriteShape::RoundedRect:
@@ -209,6 +269,10 @@ SDL_Surface* SpriteRasterizer::Rasterize(const Sprite& sprite) {
     const int w = std::max(1, sprite.width), h = std::max(1, sprite.height);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     const SpriteStyle& st = sprite.style;
+    if (st.shape == SpriteShape::FrameAtlas) {
+        RasterizeFrameAtlas(sprite, surface);
+        return surface;
+    }
     // Polygons are rebuilt per pixel in Distance; build once here for speed.
     const float hx = std::max(0.5f, static_cast<float>(w) * 0.5f - st.inset);
     const float hy = std::max(0.5f, static_cast<float>(h) * 0.5f - st.inset);

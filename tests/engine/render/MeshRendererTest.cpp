@@ -104,3 +104,22 @@ TEST_F(MeshRendererTest, NormalsAndClear) {
     RunFrames(1);
     EXPECT_TRUE(DrawList::Items().empty());
 }
+
+TEST_F(MeshRendererTest, TheSecondUvSetAndWrappingAreRecordedForASecondTexture) {
+    mesh->uv2 = {{-1, 0}, {0.5f, 0.5f}, {0.75f, 0.5f}, {0.75f, 1}};
+    renderer->material.SetTexture("_MainTex", "cell_light");
+    RunFrames(1);
+    ASSERT_EQ(DrawList::Items().size(), 1u);
+    EXPECT_TRUE(DrawList::Items().front().uvs2.empty()); // no second texture: one set
+    EXPECT_FALSE(DrawList::Items().front().wrapUvs);
+
+    renderer->material.SetTexture("_SecondTex", "board_frame");
+    renderer->wrapUv = true;
+    RunFrames(1);
+    ASSERT_EQ(DrawList::Items().size(), 1u);
+    const DrawItem& item = DrawList::Items().front();
+    EXPECT_EQ(item.uvs, mesh->uv);
+    EXPECT_EQ(item.uvs2, mesh->uv2);
+    EXPECT_TRUE(item.wrapUvs);
+    EXPECT_EQ(item.material.GetTexture("_SecondTex"), "board_frame");
+}

@@ -321,3 +321,49 @@ TEST_F(SdlBackendTest, HsvAndArcMaterialValuesChangeWhatShows) {
     EXPECT_TRUE(IsBlack(At(180, 180)));
     EXPECT_EQ(backend->SpriteTexturesMade(), 4) << "one texture per distinct HSV setting";
 }
+
+// Two cells stacked on tiles (3, 5) and (3, 6) of a repeating gradient share their middle
+// vertices; a frame piece beside them comes from the second texture.
+TEST_F(SdlBackendTest, MeshTrianglesWrapTheFirstUvSetAndTakeAtlasPiecesFromTheSecond) {
+    Sprite gradient;
+    gradient.name = "gradient";
+    gradient.width = gradient.height = 16;
+    gradient.style.fill = Color::Red();
+    gradient.style.fillBottom = Color::Blue();
+    SpriteCatalogue::Add(gradient);
+    Sprite green;
+    green.name = "green";
+    green.width = green.height = 8;
+    green.style.fill = green.style.fillBottom = Color::Green();
+    SpriteCatalogue::Add(green);
+
+    DrawItem mesh;
+    mesh.kind = DrawKind::Mesh;
+    mesh.points = {{20, 150}, {80, 150},  {20, 100},  {80, 100}, {20, 50},
+                   {80, 50},  {120, 150}, {180, 150}, {120, 50}, {180, 50}};
+    mesh.uvs = {{3, 5}, {4, 5}, {3, 6}, {4, 6}, {3, 7}, {4, 7}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+    mesh.uvs2 = {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    mesh.triangles = {1, 0, 2, 2, 3, 1, 3, 2, 4, 4, 5, 3, 7, 6, 8, 8, 9, 7};
+    mesh.wrapUvs = true;
+    mesh.material.SetTexture("_MainTex", "gradient");
+    mesh.material.SetTexture("_SecondTex", "green");
+    Draw({mesh});
+    for (const int top : {55, 105}) {
+        SCOPED_TRACE(top);
+        const Rgba high = At(50, top), low = At(50, top + 40);
+        EXPECT_TRUE(high.r > 180 && high.b < 80) << "the top of each cell shows the top of the texture";
+        EXPECT_TRUE(low.b > 180 && low.r < 80) << "the bottom of each cell shows its bottom";
+    }
+    const Rgba piece = At(150, 100);
+    EXPECT_TRUE(piece.g > 200 && piece.r < 60 && piece.b < 60);
+
+    // Texture coordinates a rounding error past the edge still draw (SDL would drop them).
+    DrawItem plain;
+    plain.kind = DrawKind::Mesh;
+    plain.points = {{20, 180}, {180, 180}, {20, 20}, {180, 20}};
+    plain.uvs = {{0, 0}, {1.000001f, 0}, {0, 1.000001f}, {1.000001f, 1.000001f}};
+    plain.triangles = {1, 0, 2, 2, 3, 1};
+    plain.material.SetTexture("_MainTex", "green");
+    Draw({plain});
+    EXPECT_GT(At(100, 100).g, 200);
+}

@@ -240,6 +240,36 @@ TEST_F(SpriteCatalogueTest, ShapesCoverWhatTheirOutlineSays) {
     }
 }
 
+// The frame atlas is a grid of 5 x 3 tiles: a ring of frame pieces around an empty centre
+// tile, four concave corners, two empty tiles.
+TEST_F(SpriteCatalogueTest, FrameAtlasTilesHoldTheirPieces) {
+    Sprite s;
+    s.width = 160;
+    s.height = 96;
+    s.style.shape = SpriteShape::FrameAtlas;
+    struct Case {
+        const char* what;
+        int col, row;
+        float u, v; // inside the tile, from its top-left corner, 0..1
+        bool inside;
+    };
+    const Case cases[] = {
+        {"top strip", 1, 0, 0.5f, 0.5f, true},
+        {"the centre tile stands for the board", 1, 1, 0.5f, 0.5f, false},
+        {"outer corner, near the board", 2, 0, 0.2f, 0.8f, true},
+        {"outer corner, past its rounding", 2, 0, 0.95f, 0.05f, false},
+        {"concave corner, anywhere", 3, 1, 0.9f, 0.1f, true},
+        {"concave corner, by its corner point", 4, 0, 0.05f, 0.95f, true},
+        {"unused tile", 4, 2, 0.5f, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float x = (static_cast<float>(c.col) + c.u) * 32.0f - 80.0f;
+        const float y = 48.0f - (static_cast<float>(c.row) + c.v) * 32.0f;
+        EXPECT_EQ(SpriteRasterizer::Distance(s, x, y) < 0.0f, c.inside);
+    }
+}
+
 TEST_F(SpriteCatalogueTest, SpritesAddedInCodeSurviveTheLazyLoad) {
     // No Load yet: the first lookup reads $BISTRO_ASSETS/sprites, and must keep this one.
     Sprite s;
