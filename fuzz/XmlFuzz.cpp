@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -29,15 +30,23 @@ void CheckPosition(std::string_view text, engine::TextPosition at) {
         Fail("position outside the text", std::string(text));
 }
 
-void Walk(const pugi::xml_node& node, std::string_view text) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        CheckPosition(text, engine::Xml::PositionOf(text, child));
-        (void)engine::Xml::Text(child);
-        for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute()) {
-            (void)engine::Xml::IntAttribute(child, a.name());
-            (void)engine::Xml::FloatAttribute(child, a.name());
+// Visits every node below `root` with an explicit stack: a deep document must only ever
+// find faults of the code under test, never overflow the harness.
+void Walk(const pugi::xml_node& root, std::string_view text) {
+    std::vector<pugi::xml_node> pending;
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
+        pending.push_back(child);
+    while (!pending.empty()) {
+        const pugi::xml_node node = pending.back();
+        pending.pop_back();
+        CheckPosition(text, engine::Xml::PositionOf(text, node));
+        (void)engine::Xml::Text(node);
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            (void)engine::Xml::IntAttribute(node, a.name());
+            (void)engine::Xml::FloatAttribute(node, a.name());
         }
-        Walk(child, text);
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+            pending.push_back(child);
     }
 }
 
