@@ -149,7 +149,7 @@ void ScriptRunner::RegisterSubject(const std::string& what, Subject current, Wai
 ScriptRunner::ScriptRunner(ScriptInput& scriptInput, std::ostream& output, std::ostream& errors)
     : input(scriptInput), out(output), err(errors) {}
 
-int ScriptRunner::Run(std::istream& script, const std::string& name) {
+std::vector<ScriptLine> ScriptRunner::ReadLines(std::istream& script) {
     std::vector<ScriptLine> lines;
     std::string text;
     for (int number = 1; std::getline(script, text); ++number) {
@@ -161,6 +161,11 @@ int ScriptRunner::Run(std::istream& script, const std::string& name) {
         if (!trimmed.empty() && trimmed[0] != '#')
             lines.push_back(ReadLine(trimmed, number));
     }
+    return lines;
+}
+
+int ScriptRunner::Run(std::istream& script, const std::string& name) {
+    const std::vector<ScriptLine> lines = ReadLines(script);
 
     auto fail = [this, &name](const ScriptLine& line, const std::string& message) {
         err << name << ":" << line.number << ": " << message << "\n" << std::flush;
