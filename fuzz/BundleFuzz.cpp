@@ -66,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Fail("a listed asset does not load", name);
         prototypes.emplace_back(asset);
         const std::unique_ptr<engine::GameObject> copy = engine::CopyTree(*asset);
+        LayOut(*asset);
+        LayOut(*copy);
         if (engine::ObjectWriter::WriteText(*copy) != engine::ObjectWriter::WriteText(*asset))
             Fail("a copy differs from its asset", name);
     }

@@ -61,6 +61,8 @@ std::string Written(const engine::GameObject& go) { return engine::ObjectWriter:
 
 void CheckCopy(const engine::GameObject& original) {
     std::unique_ptr<engine::GameObject> copy = engine::CopyTree(original);
+    LayOut(original);
+    LayOut(*copy);
     if (Written(*copy) != Written(original))
         Fail("a copy differs from its original", Written(original) + "\n" + Written(*copy));
 }
@@ -82,6 +84,7 @@ void CheckPrefab(std::string_view text) {
     } catch (const engine::JsonError& e) {
         Fail("written text does not read back", first + "\n" + e.what());
     }
+    LayOut(*again);
     const std::string second = Written(*again);
     if (second != first)
         Fail("written text is not stable", first + "\n" + second);

@@ -119,16 +119,34 @@ void CheckWaitUntil(const ScriptLine& line, const WaitUntilArgs::KnownValue& kno
         fuzz::Fail("the quoted wait-until reads back otherwise", line.rest + "\n" + quoted);
 }
 
-void CheckLine(const ScriptLine& line, int lastNumber) {
+/// Whether the script holds the name, then blanks, then the rest: both cut from one line.
+bool NameAndRestAreOneLine(std::string_view script, const ScriptLine& line) {
+    for (std::size_t at = script.find(line.name); at != std::string_view::npos; at = script.find(line.name, at + 1)) {
+        const std::size_t after = at + line.name.size();
+        const std::size_t blanks = script.find_first_not_of(" \t", after);
+        if (line.rest.empty())
+            return true;
+        if (blanks != std::string_view::npos && blanks > after && script.substr(blanks, line.rest.size()) == line.rest)
+            return true;
+    }
+    return false;
+}
+
+void CheckLine(std::string_view script, const ScriptLine& line, int lastNumber) {
     if (line.number <= lastNumber)
         fuzz::Fail("line numbers out of order", line.name);
     if (line.name.empty() || line.name.find_first_of(" \t") != std::string::npos || line.name[0] == '#')
         fuzz::Fail("a command name that is empty, has blanks or is a comment", line.name);
-    // The words after the name are the words of the rest, in order.
-    std::istringstream rest(line.rest);
+    if (!NameAndRestAreOneLine(script, line))
+        fuzz::Fail("the name and the rest are not cut from one line", line.name + " | " + line.rest);
+    // The words after the name are the words of the rest, in order: runs of anything but
+    // spaces and tabs.
     std::vector<std::string> words;
-    for (std::string w; rest >> w;)
-        words.push_back(w);
+    for (std::size_t at = line.rest.find_first_not_of(" \t"); at != std::string::npos;) {
+        const std::size_t end = line.rest.find_first_of(" \t", at);
+        words.push_back(line.rest.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? end : line.rest.find_first_not_of(" \t", end);
+    }
     if (words != line.args)
         fuzz::Fail("the arguments are not the words after the command", line.name + " | " + line.rest);
 }
@@ -141,7 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)quiet;
-    std::istringstream script(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::istringstream script{std::string(text)};
     const std::vector<ScriptLine> lines = ScriptRunner::ReadLines(script);
 
     // The scenes of a build list, one of them named with a trailing number.
@@ -150,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     int lastNumber = 0;
     for (const ScriptLine& line : lines) {
-        CheckLine(line, lastNumber);
+        CheckLine(text, line, lastNumber);
         lastNumber = line.number;
         if (line.name == "expect") {
             CheckExpect(line);
