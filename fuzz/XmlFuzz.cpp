@@ -4,30 +4,24 @@
 // No text may crash, hang or leak; a position is always inside the text; and whatever parses
 // writes back to text that parses again into the same document (written the same way).
 
-#include "engine/base/Log.h"
 #include "engine/base/Xml.h"
+
+#include "FuzzSupport.h"
 
 #include <pugixml.hpp>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, const std::string& text) {
-    std::fprintf(stderr, "%s: %s\n", what, text.c_str());
-    std::abort();
-}
-
 void CheckPosition(std::string_view text, engine::TextPosition at) {
     if (at.line < 1 || at.column < 1 || static_cast<std::size_t>(at.line) > text.size() + 1 ||
         static_cast<std::size_t>(at.column) > text.size() + 1)
-        Fail("position outside the text", std::string(text));
+        fuzz::Fail("position outside the text", std::string(text));
 }
 
 // Visits every node below `root` with an explicit stack: a deep document must only ever
@@ -54,7 +48,7 @@ void Walk(const pugi::xml_node& root, std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
-        engine::Log::SetEchoToStderr(false);
+        fuzz::QuietLog();
         return true;
     }();
     (void)quiet;
@@ -74,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         engine::Xml::Parse(again, first, "written.xml");
     } catch (const engine::XmlError& e) {
-        Fail("written text does not parse", first + "\n" + e.what());
+        fuzz::Fail("written text does not parse", first + "\n" + e.what());
     }
     if (engine::Xml::ToText(again, engine::Xml::Layout::Compact) != first)
-        Fail("a written document does not read back the same", first);
+        fuzz::Fail("a written document does not read back the same", first);
     return 0;
 }
