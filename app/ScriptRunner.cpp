@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <istream>
 #include <optional>
@@ -91,14 +92,19 @@ std::optional<engine::KeyCode> FindScriptKey(const std::string& name) {
     return std::nullopt;
 }
 
+// `text` is trimmed. Words are separated by runs of spaces and tabs only, so the name, the
+// words and `rest` are cut from the same places.
 ScriptLine ReadLine(const std::string& text, int number) {
     ScriptLine line;
     line.number = number;
-    std::istringstream words(text);
-    words >> line.name;
-    for (std::string w; words >> w;)
-        line.args.push_back(w);
-    line.rest = Trim(text.substr(line.name.size()));
+    const std::size_t nameEnd = std::min(text.find_first_of(" \t"), text.size());
+    line.name = text.substr(0, nameEnd);
+    line.rest = Trim(text.substr(nameEnd));
+    for (std::size_t at = line.rest.find_first_not_of(" \t"); at != std::string::npos;) {
+        const std::size_t end = std::min(line.rest.find_first_of(" \t", at), line.rest.size());
+        line.args.push_back(line.rest.substr(at, end - at));
+        at = line.rest.find_first_not_of(" \t", end);
+    }
     return line;
 }
 
@@ -149,7 +155,7 @@ void ScriptRunner::RegisterSubject(const std::string& what, Subject current, Wai
 ScriptRunner::ScriptRunner(ScriptInput& scriptInput, std::ostream& output, std::ostream& errors)
     : input(scriptInput), out(output), err(errors) {}
 
-int ScriptRunner::Run(std::istream& script, const std::string& name) {
+std::vector<ScriptLine> ScriptRunner::ReadLines(std::istream& script) {
     std::vector<ScriptLine> lines;
     std::string text;
     for (int number = 1; std::getline(script, text); ++number) {
@@ -161,6 +167,11 @@ int ScriptRunner::Run(std::istream& script, const std::string& name) {
         if (!trimmed.empty() && trimmed[0] != '#')
             lines.push_back(ReadLine(trimmed, number));
     }
+    return lines;
+}
+
+int ScriptRunner::Run(std::istream& script, const std::string& name) {
+    const std::vector<ScriptLine> lines = ReadLines(script);
 
     auto fail = [this, &name](const ScriptLine& line, const std::string& message) {
         err << name << ":" << line.number << ": " << message << "\n" << std::flush;

@@ -49,6 +49,9 @@ public:
     /// Runs the script; `name` is used in messages. Returns 0, or 2 after a failure. Stops
     /// after `quit`, and fails when the game quits while lines are left.
     int Run(std::istream& script, const std::string& name);
+    /// The command lines of a script in order, blank lines and comments left out. Checks and
+    /// runs nothing.
+    static std::vector<ScriptLine> ReadLines(std::istream& script);
 
     // For commands.
 

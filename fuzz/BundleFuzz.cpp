@@ -5,7 +5,6 @@
 // the asset does; unloading with objects leaves no asset.
 
 #include "engine/base/JsonMapper.h"
-#include "engine/base/Log.h"
 #include "engine/base/PathPart.h"
 #include "engine/data/AssetBundle.h"
 #include "engine/data/Instantiate.h"
@@ -15,29 +14,19 @@
 #include "engine/runtime/Ref.h"
 
 #include "FuzzProbe.h"
+#include "FuzzSupport.h"
 
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace {
-
-[[noreturn]] void Fail(const char* what, const std::string& text) {
-    std::fprintf(stderr, "%s: %s\n", what, text.c_str());
-    std::abort();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
-        engine::Log::SetEchoToStderr(false);
+        fuzz::QuietLog();
         return true;
     }();
     (void)quiet;
@@ -49,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (!engine::IsSinglePathComponent(bundle->name()))
-        Fail("a bundle name that is not one path component was accepted", bundle->name());
+        fuzz::Fail("a bundle name that is not one path component was accepted", bundle->name());
 
     const std::vector<std::string> names = bundle->GetAllAssetNames();
     std::vector<engine::Ref<engine::GameObject>> prototypes;
@@ -57,25 +46,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string& name = names[i];
         for (char c : name)
             if (std::isupper(static_cast<unsigned char>(c)))
-                Fail("an asset name is not lower case", name);
+                fuzz::Fail("an asset name is not lower case", name);
         for (std::size_t j = 0; j < i; ++j)
             if (names[j] == name)
-                Fail("two assets share a name", name);
+                fuzz::Fail("two assets share a name", name);
         engine::GameObject* asset = bundle->LoadAsset(name);
         if (!asset)
-            Fail("a listed asset does not load", name);
+            fuzz::Fail("a listed asset does not load", name);
         prototypes.emplace_back(asset);
         const std::unique_ptr<engine::GameObject> copy = engine::CopyTree(*asset);
+        LayOut(*asset);
+        LayOut(*copy);
         if (engine::ObjectWriter::WriteText(*copy) != engine::ObjectWriter::WriteText(*asset))
-            Fail("a copy differs from its asset", name);
+            fuzz::Fail("a copy differs from its asset", name);
     }
 
     bundle->Unload(true);
     for (const auto& p : prototypes)
         if (p.IsValid())
-            Fail("an asset outlived Unload(true)", p->GetName());
+            fuzz::Fail("an asset outlived Unload(true)", p->GetName());
     if (!bundle->GetAllAssetNames().empty())
-        Fail("an unloaded bundle still lists assets", std::string(text));
+        fuzz::Fail("an unloaded bundle still lists assets", std::string(text));
     engine::Lifecycle::FreeGraveyard();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Ref.h"
 #include "engine/runtime/Transform.h"
+#include "engine/ui/RectTransform.h"
 
 #include <cstdint>
 #include <string>
@@ -101,4 +102,16 @@ inline bool NamesArePathSafe(const engine::GameObject& go) {
             return false;
     }
     return true;
+}
+
+/// Brings every UI object's Transform to where its RectTransform puts it, as the layout pass
+/// does before a frame is drawn. A tree just read is not laid out yet, while a copy lays out as
+/// its components are made, so the two are compared once both are laid out.
+inline void LayOut(const engine::GameObject& go) {
+    if (const auto* rect = go.GetComponent<engine::RectTransform>()) {
+        rect->SyncTree();
+        return;
+    }
+    for (std::size_t i = 0; i < go.ChildCount(); ++i)
+        LayOut(go.GetChild(i));
 }

@@ -3,30 +3,19 @@
 // Any text either gives a table or a line:column error inside the text; nothing may crash,
 // hang or leak, and a table read from a file holds only what the file's phrases say.
 
-#include "engine/base/Log.h"
 #include "engine/base/Xml.h"
 
+#include "FuzzSupport.h"
 #include "core/Assistants/PhraseTable.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
-namespace {
-
-[[noreturn]] void Fail(const char* what, std::string_view text) {
-    std::fprintf(stderr, "%s: %.*s\n", what, static_cast<int>(text.size()), text.data());
-    std::abort();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
-        engine::Log::SetEchoToStderr(false);
+        fuzz::QuietLog();
         return true;
     }();
     (void)quiet;
@@ -37,14 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Keys and texts come out of attribute values, so neither can be longer than the file.
         for (const auto& [key, text] : phrases)
             if (key.size() > input.size() || text.size() > input.size())
-                Fail("a phrase longer than its file", input);
+                fuzz::Fail("a phrase longer than its file", input);
     } catch (const engine::XmlError& e) {
         const engine::TextPosition at = e.Position();
         if (at.line < 1 || at.column < 1 || static_cast<std::size_t>(at.line) > input.size() + 1 ||
             static_cast<std::size_t>(at.column) > input.size() + 1)
-            Fail("error position outside the text", input);
+            fuzz::Fail("error position outside the text", input);
         if (e.File() != "Languages/Fuzz.xml")
-            Fail("error names another file", e.what());
+            fuzz::Fail("error names another file", e.what());
     }
     return 0;
 }

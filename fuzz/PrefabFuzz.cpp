@@ -8,7 +8,6 @@
 
 #include "engine/base/FileSystem.h"
 #include "engine/base/JsonMapper.h"
-#include "engine/base/Log.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/ObjectReader.h"
 #include "engine/data/ObjectWriter.h"
@@ -16,14 +15,12 @@
 #include "engine/runtime/GameObject.h"
 
 #include "FuzzProbe.h"
+#include "FuzzSupport.h"
 
 #include <nlohmann/json.hpp>
-#include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,17 +30,10 @@
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, const std::string& text) {
-    std::fprintf(stderr, "%s: %s\n", what, text.c_str());
-    std::abort();
-}
-
 // A small prefab library for {"prefab": ...} references and instances.
 void MakeLibrary() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bistro-prefab-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        Fail("mkdtemp", pattern);
-    const std::filesystem::path assets = std::filesystem::path(pattern) / "assets";
+    const std::filesystem::path folder = fuzz::MakeScratchFolder("bistro-prefab-fuzz");
+    const std::filesystem::path assets = folder / "assets";
     std::filesystem::create_directories(assets / "prefabs/Fx");
     engine::FileSystem::WriteAtomic(assets / "prefabs/Chip.json",
                                     R"({"components": [{"type": "FuzzProbe", "i": 1, "go": {"path": "Face"},
@@ -54,15 +44,17 @@ void MakeLibrary() {
     engine::Prefabs::LoadAll();
     // Read once and kept for the run: the files are no longer needed.
     std::error_code ignored;
-    std::filesystem::remove_all(pattern, ignored);
+    std::filesystem::remove_all(folder, ignored);
 }
 
 std::string Written(const engine::GameObject& go) { return engine::ObjectWriter::WriteText(go); }
 
 void CheckCopy(const engine::GameObject& original) {
     std::unique_ptr<engine::GameObject> copy = engine::CopyTree(original);
+    LayOut(original);
+    LayOut(*copy);
     if (Written(*copy) != Written(original))
-        Fail("a copy differs from its original", Written(original) + "\n" + Written(*copy));
+        fuzz::Fail("a copy differs from its original", Written(original) + "\n" + Written(*copy));
 }
 
 void CheckPrefab(std::string_view text) {
@@ -80,11 +72,12 @@ void CheckPrefab(std::string_view text) {
     try {
         again = engine::ObjectReader::ReadPrefab(first, "written.json", "Fuzz", &engine::Prefabs::Lookup);
     } catch (const engine::JsonError& e) {
-        Fail("written text does not read back", first + "\n" + e.what());
+        fuzz::Fail("written text does not read back", first + "\n" + e.what());
     }
+    LayOut(*again);
     const std::string second = Written(*again);
     if (second != first)
-        Fail("written text is not stable", first + "\n" + second);
+        fuzz::Fail("written text is not stable", first + "\n" + second);
 }
 
 void CheckScene(std::string_view text) {
@@ -100,7 +93,7 @@ void CheckScene(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
-        engine::Log::SetEchoToStderr(false);
+        fuzz::QuietLog();
         MakeLibrary();
         return true;
     }();

@@ -3,39 +3,23 @@
 // No text may crash, hang or leak; a refused text names a place inside it; and whatever is read
 // writes back to XML that reads again into the same profile, written the same way.
 
-#include "engine/base/Log.h"
 #include "engine/base/Xml.h"
 #include "engine/data/DataFolder.h"
 
+#include "FuzzSupport.h"
 #include "profile/Profile/CurrentUser.h"
-
-#include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-namespace {
-
-[[noreturn]] void Fail(const char* what, const std::string& text) {
-    std::fprintf(stderr, "%s: %s\n", what, text.c_str());
-    std::abort();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
-        engine::Log::SetEchoToStderr(false);
+        fuzz::QuietLog();
         // A fresh profile takes the install id, which lives in the data folder.
-        std::string folder = (std::filesystem::temp_directory_path() / "bistro-fuzz-XXXXXX").string();
-        if (::mkdtemp(folder.data()) == nullptr)
-            std::abort();
-        engine::DataFolder::SetOverride(folder);
+        engine::DataFolder::SetOverride(fuzz::MakeScratchFolder("bistro-fuzz"));
         return true;
     }();
     (void)ready;
@@ -48,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const engine::TextPosition at = e.Position();
         if (at.line < 1 || at.column < 1 || static_cast<std::size_t>(at.line) > size + 1 ||
             static_cast<std::size_t>(at.column) > size + 1)
-            Fail("position outside the text", std::string(input));
+            fuzz::Fail("position outside the text", std::string(input));
         return 0;
     }
     const std::string first = user->Serialize();
@@ -56,11 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         again = CurrentUser::Deserialize(first, "written.xml");
     } catch (const engine::XmlError& e) {
-        Fail("written profile does not read back", first + "\n" + e.what());
+        fuzz::Fail("written profile does not read back", first + "\n" + e.what());
     }
     if (again->Serialize() != first)
-        Fail("written profile does not read back the same", first);
+        fuzz::Fail("written profile does not read back the same", first);
     if (again->sessionCount != user->sessionCount)
-        Fail("session count differs after a round trip", first);
+        fuzz::Fail("session count differs after a round trip", first);
     return 0;
 }

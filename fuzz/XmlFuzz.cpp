@@ -4,40 +4,43 @@
 // No text may crash, hang or leak; a position is always inside the text; and whatever parses
 // writes back to text that parses again into the same document (written the same way).
 
-#include "engine/base/Log.h"
 #include "engine/base/Xml.h"
+
+#include "FuzzSupport.h"
 
 #include <pugixml.hpp>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
-
-[[noreturn]] void Fail(const char* what, const std::string& text) {
-    std::fprintf(stderr, "%s: %s\n", what, text.c_str());
-    std::abort();
-}
 
 void CheckPosition(std::string_view text, engine::TextPosition at) {
     if (at.line < 1 || at.column < 1 || static_cast<std::size_t>(at.line) > text.size() + 1 ||
         static_cast<std::size_t>(at.column) > text.size() + 1)
-        Fail("position outside the text", std::string(text));
+        fuzz::Fail("position outside the text", std::string(text));
 }
 
-void Walk(const pugi::xml_node& node, std::string_view text) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        CheckPosition(text, engine::Xml::PositionOf(text, child));
-        (void)engine::Xml::Text(child);
-        for (pugi::xml_attribute a = child.first_attribute(); a; a = a.next_attribute()) {
-            (void)engine::Xml::IntAttribute(child, a.name());
-            (void)engine::Xml::FloatAttribute(child, a.name());
+// Visits every node below `root` with an explicit stack: a deep document must only ever
+// find faults of the code under test, never overflow the harness.
+void Walk(const pugi::xml_node& root, std::string_view text) {
+    std::vector<pugi::xml_node> pending;
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
+        pending.push_back(child);
+    while (!pending.empty()) {
+        const pugi::xml_node node = pending.back();
+        pending.pop_back();
+        CheckPosition(text, engine::Xml::PositionOf(text, node));
+        (void)engine::Xml::Text(node);
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            (void)engine::Xml::IntAttribute(node, a.name());
+            (void)engine::Xml::FloatAttribute(node, a.name());
         }
-        Walk(child, text);
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+            pending.push_back(child);
     }
 }
 
@@ -45,7 +48,7 @@ void Walk(const pugi::xml_node& node, std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
-        engine::Log::SetEchoToStderr(false);
+        fuzz::QuietLog();
         return true;
     }();
     (void)quiet;
@@ -65,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         engine::Xml::Parse(again, first, "written.xml");
     } catch (const engine::XmlError& e) {
-        Fail("written text does not parse", first + "\n" + e.what());
+        fuzz::Fail("written text does not parse", first + "\n" + e.what());
     }
     if (engine::Xml::ToText(again, engine::Xml::Layout::Compact) != first)
-        Fail("a written document does not read back the same", first);
+        fuzz::Fail("a written document does not read back the same", first);
     return 0;
 }

@@ -142,10 +142,12 @@ void ApplyEntry(Sprite& s, const json& e, const std::filesystem::path& folder) {
         st.shape = ParseShape(e["shape"].get<std::string>());
     if (e.contains("size")) {
         const std::vector<float> v = Numbers(e["size"], "size", 2);
+        // Checked before the cast: a float beyond int's range has no int value.
+        const auto pixels = [](float x) { return x >= 1.0f && x < 4097.0f; };
+        if (!pixels(v[0]) || !pixels(v[1]))
+            throw std::invalid_argument("'size' must be 1..4096 pixels");
         s.width = static_cast<int>(v[0]);
         s.height = static_cast<int>(v[1]);
-        if (s.width <= 0 || s.height <= 0 || s.width > 4096 || s.height > 4096)
-            throw std::invalid_argument("'size' must be 1..4096 pixels");
     }
     if (e.contains("fill")) {
         st.fill = ParseColor(e["fill"], "fill");
@@ -162,7 +164,7 @@ void ApplyEntry(Sprite& s, const json& e, const std::filesystem::path& folder) {
     if (e.contains("inset"))
         st.inset = Number(e["inset"], "inset");
     if (e.contains("points"))
-        st.points = std::clamp(static_cast<int>(Number(e["points"], "points")), 3, 16);
+        st.points = static_cast<int>(std::clamp(Number(e["points"], "points"), 3.0f, 16.0f));
     if (e.contains("innerRatio"))
         st.innerRatio = Mathf::Clamp(Number(e["innerRatio"], "innerRatio"), 0.05f, 1.0f);
     if (e.contains("rotation"))
@@ -175,8 +177,11 @@ void ApplyEntry(Sprite& s, const json& e, const std::filesystem::path& folder) {
         st.label = e["glyph"].get<std::string>();
     if (e.contains("labelColor"))
         st.labelColor = ParseColor(e["labelColor"], "labelColor");
-    if (e.contains("labelSize"))
+    if (e.contains("labelSize")) {
         st.labelSize = Number(e["labelSize"], "labelSize");
+        if (st.labelSize > 4096.0f)
+            throw std::invalid_argument("'labelSize' must be 4096 pixels or less");
+    }
     if (e.contains("labelBold"))
         st.labelBold = e["labelBold"].get<bool>();
     if (e.contains("pivot")) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <utility>
 
 namespace engine {
@@ -84,7 +85,7 @@ std::optional<float> ParseSize(std::string_view raw, float base) {
     } else {
         size = ParseNumber(v);
     }
-    if (!size || !(*size > 0.0f))
+    if (!size || !(*size > 0.0f) || !std::isfinite(*size))
         return std::nullopt;
     return size;
 }

@@ -8,7 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -78,6 +81,24 @@ TEST_F(ScriptRunnerTest, CommentsBlankLinesAndWindowsLineEndingsAreAccepted) {
         Run("\xEF\xBB\xBF# start\r\n\r\n   frames 2   \r\n\t# indented comment\r\nexpect scene.name == Alpha\r\n");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
+}
+
+TEST_F(ScriptRunnerTest, WordsAreSeparatedBySpacesAndTabsOnly) {
+    // Other control characters belong to the word they stand in, so the name, the words and
+    // the rest after the name always agree.
+    std::istringstream script("\rframes 1\n say\ta  b\v c \n");
+    const std::vector<ScriptLine> lines = ScriptRunner::ReadLines(script);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].name, "\rframes");
+    EXPECT_EQ(lines[0].rest, "1");
+    EXPECT_EQ(lines[1].number, 2);
+    EXPECT_EQ(lines[1].name, "say");
+    EXPECT_EQ(lines[1].args, (std::vector<std::string>{"a", "b\v", "c"}));
+    EXPECT_EQ(lines[1].rest, "a  b\v c");
+
+    const Result r = Run("\rframes 1\n");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("test.script:1: unknown command '\rframes'"), std::string::npos) << r.err;
 }
 
 TEST_F(ScriptRunnerTest, TimeCommandsRunTheFramesTheyNeed) {

@@ -156,6 +156,8 @@ TEST_F(SpriteCatalogueTest, BadEntriesAreLoggedWithTheirFileAndSkipped) {
         {R"({"shape": "blob"})", "unknown shape 'blob'"},
         {R"({"fill": "red"})", "'fill' is not a colour"},
         {R"({"size": [0, 10]})", "'size' must be 1..4096"},
+        {R"({"size": [10, 1e30]})", "'size' must be 1..4096"},
+        {R"({"label": "x", "labelSize": 1e30})", "'labelSize' must be 4096 pixels or less"},
         {R"({"colour": "#ffffff"})", "unknown key 'colour'"},
         {R"({"border": [1, 2]})", "'border' must be a number or a list of 4"},
         {R"({"file": "missing.png"})", "not a readable PNG"},
@@ -215,6 +217,8 @@ TEST_F(SpriteCatalogueTest, ParseGivesOneSpriteFromText) {
     EXPECT_EQ(s.style.shape, SpriteShape::Circle);
     EXPECT_EQ(s.style.outline, Color::Black());
     EXPECT_THROW(SpriteCatalogue::Parse("x", "{"), std::invalid_argument);
+    EXPECT_EQ(SpriteCatalogue::Parse("star", R"({"shape": "star", "points": 1e30})").style.points, 16);
+    EXPECT_EQ(SpriteCatalogue::Parse("star", R"({"shape": "star", "points": -1e30})").style.points, 3);
 }
 
 TEST_F(SpriteCatalogueTest, ShapesCoverWhatTheirOutlineSays) {

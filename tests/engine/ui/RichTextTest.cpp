@@ -98,6 +98,11 @@ TEST(RichTextTest, BrokenTagsAreShownAsText) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(RichText::PlainText(c.text), c.shown);
     }
+    // A size that overflows to infinity is no size.
+    const auto spans = RichText::Parse("<size=1e38em>t", 36.0f);
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(spans[0].text, "<size=1e38em>t");
+    EXPECT_EQ(spans[0].size, 36.0f);
 }
 
 TEST(RichTextTest, PlainTextDropsTagsAndSprites) {
