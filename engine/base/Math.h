@@ -6,6 +6,7 @@
 #include <glm/vec4.hpp>
 
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -68,9 +69,20 @@ inline float MoveTowards(float current, float target, float maxDelta) {
 }
 /// Rounds half to even, as the original engine's Round does.
 inline float Round(float v) { return std::nearbyint(v); }
-inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
-inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+/// A whole float as an int, saturating at the int range; NaN gives 0. A plain cast of a value
+/// outside the range is undefined, and sizes read from data can be anything.
+inline int SaturateToInt(float whole) {
+    if (std::isnan(whole))
+        return 0;
+    if (whole >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+    if (whole < -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(whole);
+}
+inline int RoundToInt(float v) { return SaturateToInt(std::nearbyint(v)); }
+inline int FloorToInt(float v) { return SaturateToInt(std::floor(v)); }
+inline int CeilToInt(float v) { return SaturateToInt(std::ceil(v)); }
 inline bool Approximately(float a, float b) {
     const float m = std::fmax(std::fabs(a), std::fabs(b));
     return std::fabs(b - a) < std::fmax(1e-6f * m, 1.1920929e-7f * 8.0f);
