@@ -268,6 +268,7 @@ void Lifecycle::DestroyObjects(const std::vector<GameObject*>& roots) {
                     list.erase(it);
                     break;
                 }
+            parent->MarkTreeChanged();
         } else if (Scene* scene = go->owningScene) {
             Bury(scene->Detach(*go));
         }
@@ -306,6 +307,7 @@ void Lifecycle::DestroyComponent(Component& c) {
             list.erase(it);
             break;
         }
+    go->MarkTreeChanged();
 }
 
 void Lifecycle::DestructionPoint() {

@@ -221,6 +221,7 @@ void Transform::SetSiblingIndex(int index) {
     std::unique_ptr<GameObject> self = std::move((*list)[static_cast<std::size_t>(from)]);
     list->erase(list->begin() + from);
     list->insert(list->begin() + to, std::move(self));
+    gameObject().MarkTreeChanged();
     MarkChanged();
 }
 
@@ -246,6 +247,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Quaternion worldRot = rotation();
     const Vector3 worldScale = lossyScale();
     const bool wasLive = go.IsLive();
+    go.MarkTreeChanged(); // the tree it leaves
 
     std::unique_ptr<GameObject> self;
     if (oldParent) {
@@ -281,6 +283,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             localScl = worldScale;
         }
     }
+    go.MarkTreeChanged(); // the tree it joins
     MarkChanged();
 
     const bool nowLive = go.IsLive();
