@@ -44,9 +44,20 @@ void Graphic::SetColor(Color value) {
     SetVerticesDirty();
 }
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+const Graphic::Lookups& Graphic::Found() const {
+    const std::uint64_t now = gameObject().TreeVersion();
+    if (found.version != now) {
+        found.rect = Ref<RectTransform>(GetComponent<RectTransform>());
+        found.canvas = Ref<Canvas>(GetComponentInParent<Canvas>());
+        found.mask = Ref<Mask>(GetComponent<Mask>());
+        found.version = now;
+    }
+    return found;
+}
 
-Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(); }
+RectTransform* Graphic::rectTransform() const { return Found().rect.Get(); }
+
+Canvas* Graphic::canvas() const { return Found().canvas.Get(); }
 
 float Graphic::LayoutScale() const {
     const Canvas* c = canvas();
@@ -179,7 +190,7 @@ void Graphic::ProjectQuad(const UIProjector& p, const UIQuad& q, Color tintNow, 
 }
 
 bool Graphic::HiddenByOwnMask() const {
-    const Mask* m = GetComponent<Mask>();
+    const Mask* m = Found().mask.Get();
     return m && m->MaskEnabled() && !m->showMaskGraphic;
 }
 

@@ -5,14 +5,17 @@
 #include "engine/base/Rect.h"
 #include "engine/render/DrawList.h"
 #include "engine/runtime/Behaviour.h"
+#include "engine/runtime/Ref.h"
 #include "engine/ui/VertexModifier.h"
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
 
 class Camera;
 class Canvas;
+class Mask;
 class RectTransform;
 struct UIContext;
 
@@ -135,6 +138,14 @@ private:
         float start = 0.0f, duration = 0.0f;
         bool unscaled = true;
     };
+    // The components a frame asks for, found again when the tree's version moves on.
+    struct Lookups {
+        std::uint64_t version = 0;
+        Ref<RectTransform> rect;
+        Ref<Canvas> canvas; // nearest at or above
+        Ref<Mask> mask;     // on this object
+    };
+    const Lookups& Found() const;
     static float Now(bool unscaled);
     static float Evaluate(const Tween& t);
 
@@ -147,6 +158,7 @@ private:
     float meshScale = 0.0f;
     int rebuilds = 0;
     Tween tint[4]; // r, g, b, a
+    mutable Lookups found;
 };
 
 } // namespace engine

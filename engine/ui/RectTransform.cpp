@@ -42,8 +42,13 @@ void RectTransform::OnAttached() {
 }
 
 RectTransform* RectTransform::parentRectTransform() const {
-    const GameObject* p = gameObject().Parent();
-    return p ? p->GetComponent<RectTransform>() : nullptr;
+    const std::uint64_t now = gameObject().TreeVersion();
+    if (now != parentVersion) {
+        const GameObject* p = gameObject().Parent();
+        parentCache = Ref<RectTransform>(p ? p->GetComponent<RectTransform>() : nullptr);
+        parentVersion = now;
+    }
+    return parentCache.Get();
 }
 
 Rect RectTransform::parentRect() const {
@@ -97,18 +102,26 @@ void RectTransform::SyncTransform() const {
 
 void RectTransform::SyncChildren() const {
     const GameObject& go = gameObject();
-    for (std::size_t i = 0; i < go.ChildCount(); ++i) {
-        const GameObject& child = go.GetChild(i);
-        if (const RectTransform* rt = child.GetComponent<RectTransform>()) {
-            rt->SyncTree();
-        } else {
-            // A plain object in between: its UI descendants lay out in its zero rectangle,
-            // but they may still have moves to take over.
-            for (std::size_t j = 0; j < child.ChildCount(); ++j)
-                if (const RectTransform* below = child.GetChild(j).GetComponent<RectTransform>())
-                    below->SyncTree();
+    const std::uint64_t now = go.TreeVersion();
+    if (now != belowVersion) {
+        below.clear();
+        for (std::size_t i = 0; i < go.ChildCount(); ++i) {
+            const GameObject& child = go.GetChild(i);
+            if (RectTransform* rt = child.GetComponent<RectTransform>()) {
+                below.emplace_back(rt);
+            } else {
+                // A plain object in between: its UI descendants lay out in its zero rectangle,
+                // but they may still have moves to take over.
+                for (std::size_t j = 0; j < child.ChildCount(); ++j)
+                    if (RectTransform* grandchild = child.GetChild(j).GetComponent<RectTransform>())
+                        below.emplace_back(grandchild);
+            }
         }
+        belowVersion = now;
     }
+    for (const Ref<RectTransform>& ref : below)
+        if (const RectTransform* rt = ref.Get())
+            rt->SyncTree();
 }
 
 void RectTransform::SyncTree() const {

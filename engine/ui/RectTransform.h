@@ -4,8 +4,11 @@
 #include "engine/base/Rect.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Object.h"
+#include "engine/runtime/Ref.h"
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -108,6 +111,12 @@ private:
     mutable bool written = false;
     mutable Vector2 lastWritten{0.0f, 0.0f};
     mutable ObjectHandle lastParent; // the parent object at the last sync; null at the root
+    // The parent's RectTransform and the rectangles SyncChildren reaches, found again when the
+    // tree's version moves on.
+    mutable Ref<RectTransform> parentCache;
+    mutable std::uint64_t parentVersion = 0;
+    mutable std::vector<Ref<RectTransform>> below;
+    mutable std::uint64_t belowVersion = 0;
 };
 
 /// Conversions between screen points and UI rectangles. `camera` is the canvas's event camera:

@@ -1,0 +1,114 @@
+#include "engine/ui/LayoutPlan.h"
+
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Lifecycle.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+
+// Enabled Behaviours only; other components always count.
+bool Counts(const Component& c, bool behaviour) {
+    if (behaviour)
+        return static_cast<const Behaviour&>(c).isActiveAndEnabled();
+    return c.gameObject().activeInHierarchy();
+}
+
+} // namespace
+
+LayoutPlan::LayoutPlan() = default;
+LayoutPlan::~LayoutPlan() = default;
+
+void LayoutPlan::AddElements(const GameObject& go) {
+    if (!go.activeSelf() || go.IsDestroyed())
+        return;
+    for (std::size_t i = 0; i < go.ChildCount(); ++i)
+        AddElements(go.GetChild(i));
+    for (std::size_t i = 0; i < go.ComponentCount(); ++i) {
+        Component& c = go.GetComponentAt(i);
+        if (!c.IsDestroyed() && dynamic_cast<ILayoutElement*>(&c))
+            elements.push_back({Ref<Component>(c), dynamic_cast<Behaviour*>(&c) != nullptr});
+    }
+}
+
+void LayoutPlan::AddControllers(const GameObject& go) {
+    if (!go.activeSelf() || go.IsDestroyed())
+        return;
+    for (const bool selfControllers : {true, false})
+        for (std::size_t i = 0; i < go.ComponentCount(); ++i) {
+            Component& c = go.GetComponentAt(i);
+            if (c.IsDestroyed() || !dynamic_cast<ILayoutController*>(&c))
+                continue;
+            if ((dynamic_cast<ILayoutSelfController*>(&c) != nullptr) != selfControllers)
+                continue;
+            controllers.push_back({Ref<Component>(c), dynamic_cast<Behaviour*>(&c) != nullptr});
+        }
+    for (std::size_t i = 0; i < go.ChildCount(); ++i)
+        AddControllers(go.GetChild(i));
+}
+
+void LayoutPlan::Build(RectTransform& root) {
+    elements.clear();
+    controllers.clear();
+    AddElements(root.gameObject());
+    AddControllers(root.gameObject());
+    rootHandle = root.GetHandle();
+    version = root.gameObject().TreeVersion();
+    built = true;
+    ++builds;
+}
+
+void LayoutPlan::Run(RectTransform& root) {
+    GameObject& go = root.gameObject();
+    if (!go.activeInHierarchy())
+        return;
+    root.SyncTree();
+    if (running > 0) {
+        // A layout callback laid this tree out again: use the rules directly, leaving the
+        // steps of the outer run as they are.
+        LayoutRebuilder::ForceRebuildLayoutImmediate(root);
+        return;
+    }
+    if (!built || !(rootHandle == root.GetHandle()) || version != go.TreeVersion())
+        Build(root);
+    ++running;
+    struct Done {
+        int& count;
+        ~Done() { --count; }
+    } done{running};
+
+    // The interfaces are looked up once per run; a component destroyed by an earlier step reads
+    // null and is skipped.
+    for (int axis = 0; axis < 2; ++axis) {
+        for (const Step& s : elements) {
+            Component* c = s.component.Get();
+            if (!c || !Counts(*c, s.behaviour))
+                continue;
+            auto* e = dynamic_cast<ILayoutElement*>(c);
+            Lifecycle::Guard(*c, axis == 0 ? "CalculateLayoutInputHorizontal" : "CalculateLayoutInputVertical",
+                             [e, axis] {
+                                 if (axis == 0)
+                                     e->CalculateLayoutInputHorizontal();
+                                 else
+                                     e->CalculateLayoutInputVertical();
+                             });
+        }
+        for (const Step& s : controllers) {
+            Component* c = s.component.Get();
+            if (!c || !Counts(*c, s.behaviour))
+                continue;
+            auto* controller = dynamic_cast<ILayoutController*>(c);
+            Lifecycle::Guard(*c, axis == 0 ? "SetLayoutHorizontal" : "SetLayoutVertical", [controller, axis] {
+                if (axis == 0)
+                    controller->SetLayoutHorizontal();
+                else
+                    controller->SetLayoutVertical();
+            });
+        }
+    }
+}
+
+} // namespace engine
