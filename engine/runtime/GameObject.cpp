@@ -60,8 +60,15 @@ bool GameObject::activeInHierarchy() const {
 }
 
 bool GameObject::IsLive() const {
-    const Scene* s = scene();
-    return s && s->isLoaded() && activeInHierarchy();
+    // One walk up: every object active, then the root's scene loaded.
+    const GameObject* root = this;
+    for (const GameObject* go = this; go; go = go->parent) {
+        if (!go->isActiveSelf)
+            return false;
+        root = go;
+    }
+    const Scene* s = root->owningScene;
+    return s && s->isLoaded();
 }
 
 Scene* GameObject::scene() const {

@@ -17,7 +17,17 @@ namespace engine {
 
 ENGINE_REGISTER(Transform) {}
 
+namespace {
+std::uint64_t& Changes() {
+    static std::uint64_t changes = 0;
+    return changes;
+}
+} // namespace
+
+std::uint64_t Transform::ChangeCount() { return Changes(); }
+
 void Transform::MarkChanged() {
+    ++Changes();
     hasChanged = true;
     GameObject& go = gameObject();
     for (std::size_t i = 0; i < go.ChildCount(); ++i)
@@ -87,8 +97,10 @@ glm::mat4 Transform::LocalToWorld() const {
     return m;
 }
 
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(LocalToWorld()); }
+
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    const glm::vec4 p = glm::inverse(LocalToWorld()) * glm::vec4(world, 1.0f);
+    const glm::vec4 p = worldToLocalMatrix() * glm::vec4(world, 1.0f);
     return Vector3(p);
 }
 

@@ -202,10 +202,14 @@ void Canvas::ForceUpdateCanvases() {
             continue;
         c->UpdateRoot();
         if (RectTransform* rt = c->GetComponent<RectTransform>()) {
-            rt->SyncTree();
             if (!c->layout)
                 c->layout = std::make_unique<LayoutPlan>();
-            c->layout->Run(*rt);
+            // The layout run brings the tree in line first; a root switched off by a layout
+            // callback of an earlier canvas is only brought in line.
+            if (rt->gameObject().activeInHierarchy())
+                c->layout->Run(*rt);
+            else
+                rt->SyncTree();
         }
     }
 }

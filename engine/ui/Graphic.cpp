@@ -147,12 +147,22 @@ void Graphic::OnPopulateMesh(VertexHelper& out) {
 }
 
 UIProjector Graphic::MakeProjector(const UIContext& ctx) const {
+    const std::uint64_t changes = Transform::ChangeCount();
+    const std::uint64_t version = gameObject().TreeVersion();
+    if (placed.changes != changes || placed.version != version) {
+        const Transform& t = transform();
+        placed.origin = t.TransformPoint({0.0f, 0.0f, 0.0f});
+        placed.axisX = t.TransformVector({1.0f, 0.0f, 0.0f});
+        placed.axisY = t.TransformVector({0.0f, 1.0f, 0.0f});
+        placed.axisZ = t.TransformVector({0.0f, 0.0f, 1.0f});
+        placed.changes = changes;
+        placed.version = version;
+    }
     UIProjector p;
-    const Transform& t = transform();
-    p.origin = t.TransformPoint({0.0f, 0.0f, 0.0f});
-    p.axisX = t.TransformVector({1.0f, 0.0f, 0.0f});
-    p.axisY = t.TransformVector({0.0f, 1.0f, 0.0f});
-    p.axisZ = t.TransformVector({0.0f, 0.0f, 1.0f});
+    p.origin = placed.origin;
+    p.axisX = placed.axisX;
+    p.axisY = placed.axisY;
+    p.axisZ = placed.axisZ;
     p.camera = ctx.camera;
     p.screenHeight = static_cast<float>(Screen::height());
     return p;

@@ -146,6 +146,13 @@ private:
         Ref<Mask> mask;     // on this object
     };
     const Lookups& Found() const;
+    // The world origin and axes of the last projector, kept while no transform changed and
+    // the tree stayed.
+    struct Placement {
+        std::uint64_t changes = 0;
+        std::uint64_t version = 0;
+        Vector3 origin, axisX, axisY, axisZ;
+    };
     static float Now(bool unscaled);
     static float Evaluate(const Tween& t);
 
@@ -159,6 +166,7 @@ private:
     int rebuilds = 0;
     Tween tint[4]; // r, g, b, a
     mutable Lookups found;
+    mutable Placement placed;
 };
 
 } // namespace engine

@@ -80,33 +80,40 @@ void LayoutPlan::Run(RectTransform& root) {
         ~Done() { --count; }
     } done{running};
 
-    // The interfaces are looked up once per run; a component destroyed by an earlier step reads
-    // null and is skipped.
+    // The interfaces are looked up once per run (the pointers serve this call only); a
+    // component destroyed by an earlier step reads null from then on and is skipped.
+    elementsNow.clear();
+    for (const Step& s : elements)
+        if (Component* c = s.component.Get())
+            elementsNow.push_back({&s, dynamic_cast<ILayoutElement*>(c)});
+    controllersNow.clear();
+    for (const Step& s : controllers)
+        if (Component* c = s.component.Get())
+            controllersNow.push_back({&s, dynamic_cast<ILayoutController*>(c)});
     for (int axis = 0; axis < 2; ++axis) {
-        for (const Step& s : elements) {
-            Component* c = s.component.Get();
-            if (!c || !Counts(*c, s.behaviour))
+        for (const auto& [s, e] : elementsNow) {
+            Component* c = s->component.Get();
+            if (!c || !Counts(*c, s->behaviour))
                 continue;
-            auto* e = dynamic_cast<ILayoutElement*>(c);
             Lifecycle::Guard(*c, axis == 0 ? "CalculateLayoutInputHorizontal" : "CalculateLayoutInputVertical",
-                             [e, axis] {
+                             [e = e, axis] {
                                  if (axis == 0)
                                      e->CalculateLayoutInputHorizontal();
                                  else
                                      e->CalculateLayoutInputVertical();
                              });
         }
-        for (const Step& s : controllers) {
-            Component* c = s.component.Get();
-            if (!c || !Counts(*c, s.behaviour))
+        for (const auto& [s, controller] : controllersNow) {
+            Component* c = s->component.Get();
+            if (!c || !Counts(*c, s->behaviour))
                 continue;
-            auto* controller = dynamic_cast<ILayoutController*>(c);
-            Lifecycle::Guard(*c, axis == 0 ? "SetLayoutHorizontal" : "SetLayoutVertical", [controller, axis] {
-                if (axis == 0)
-                    controller->SetLayoutHorizontal();
-                else
-                    controller->SetLayoutVertical();
-            });
+            Lifecycle::Guard(*c, axis == 0 ? "SetLayoutHorizontal" : "SetLayoutVertical",
+                             [controller = controller, axis] {
+                                 if (axis == 0)
+                                     controller->SetLayoutHorizontal();
+                                 else
+                                     controller->SetLayoutVertical();
+                             });
         }
     }
 }

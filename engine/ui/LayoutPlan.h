@@ -3,12 +3,15 @@
 #include "engine/runtime/Ref.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
 class Component;
 class GameObject;
+class ILayoutController;
+class ILayoutElement;
 class RectTransform;
 
 /// The layout pass of one tree, kept between frames: which components take part in it and in
@@ -46,6 +49,9 @@ private:
     int running = 0;
     std::vector<Step> elements;    // bottom-up
     std::vector<Step> controllers; // top-down
+    // Scratch of one run: each step with its interface, looked up at the start of the run.
+    std::vector<std::pair<const Step*, ILayoutElement*>> elementsNow;
+    std::vector<std::pair<const Step*, ILayoutController*>> controllersNow;
 };
 
 } // namespace engine

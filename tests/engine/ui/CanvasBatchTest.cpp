@@ -151,6 +151,28 @@ TEST_F(CanvasBatchTest, StaticFramesKeepTheBatchAndRayCastsFollowChanges) {
     EXPECT_EQ(EventSystem::RaycastAll(Center(*c->rectTransform())).front().gameObject->GetName(), "C");
 }
 
+// Moves made through the Transform and size changes of a parent show in the next frame's items
+// and ray casts.
+TEST_F(CanvasBatchTest, MovesAndResizesShowInTheNextFrame) {
+    RectTransform& stretched = MakeStretched(*b, "S");
+    stretched.gameObject().AddComponent<Image>();
+    RunFrames(1);
+    const DrawItem before = ItemsOf("B1").at(0);
+    const Vector2 hit = Center(*c->rectTransform());
+
+    Transform& t = b->transform();
+    t.SetLocalPosition(t.localPosition() + Vector3(50.0f, 0.0f, 0.0f));
+    b->rectTransform()->SetSizeDelta({300.0f, 100.0f});
+    c->transform().SetLocalPosition(c->transform().localPosition() + Vector3(0.0f, 500.0f, 0.0f));
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(ItemsOf("B1").at(0).quad[0].x, before.quad[0].x + 50.0f);
+    const DrawItem s = ItemsOf("S").at(0);
+    EXPECT_FLOAT_EQ(s.quad[1].x - s.quad[0].x, 300.0f) << "a stretched child follows its parent's size";
+    for (const RaycastResult& r : EventSystem::RaycastAll(hit))
+        EXPECT_NE(r.gameObject->GetName(), "C") << "C moved away from the point";
+    EXPECT_FALSE(EventSystem::RaycastAll(Center(*c->rectTransform())).empty());
+}
+
 // Groups, masks and their values apply in the frame after they change.
 TEST_F(CanvasBatchTest, GroupsAndMasksAddedBetweenFramesApply) {
     CanvasGroup& group = b->gameObject().AddComponent<CanvasGroup>();
