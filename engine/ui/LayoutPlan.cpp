@@ -3,8 +3,10 @@
 #include "engine/runtime/Behaviour.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Lifecycle.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
@@ -29,8 +31,10 @@ void LayoutPlan::AddElements(const GameObject& go) {
         AddElements(go.GetChild(i));
     for (std::size_t i = 0; i < go.ComponentCount(); ++i) {
         Component& c = go.GetComponentAt(i);
-        if (!c.IsDestroyed() && dynamic_cast<ILayoutElement*>(&c))
-            elements.push_back({Ref<Component>(c), dynamic_cast<Behaviour*>(&c) != nullptr});
+        if (c.IsDestroyed() || !dynamic_cast<ILayoutElement*>(&c))
+            continue;
+        const Kind kind = dynamic_cast<Image*>(&c) ? Kind::Image : dynamic_cast<Text*>(&c) ? Kind::Text : Kind::Other;
+        elements.push_back({Ref<Component>(c), dynamic_cast<Behaviour*>(&c) != nullptr, kind});
     }
 }
 
@@ -44,10 +48,24 @@ void LayoutPlan::AddControllers(const GameObject& go) {
                 continue;
             if ((dynamic_cast<ILayoutSelfController*>(&c) != nullptr) != selfControllers)
                 continue;
-            controllers.push_back({Ref<Component>(c), dynamic_cast<Behaviour*>(&c) != nullptr});
+            controllers.push_back({Ref<Component>(c), dynamic_cast<Behaviour*>(&c) != nullptr, Kind::Other});
         }
     for (std::size_t i = 0; i < go.ChildCount(); ++i)
         AddControllers(go.GetChild(i));
+}
+
+ILayoutElement* LayoutPlan::ElementOf(Component& c, Kind kind) {
+    // The kind was found when the step was made, and the component read live through its Ref
+    // is that same object.
+    switch (kind) {
+    case Kind::Image:
+        return static_cast<Image*>(&c);
+    case Kind::Text:
+        return static_cast<Text*>(&c);
+    case Kind::Other:
+        break;
+    }
+    return dynamic_cast<ILayoutElement*>(&c);
 }
 
 void LayoutPlan::Build(RectTransform& root) {
@@ -85,7 +103,7 @@ void LayoutPlan::Run(RectTransform& root) {
     elementsNow.clear();
     for (const Step& s : elements)
         if (Component* c = s.component.Get())
-            elementsNow.push_back({&s, dynamic_cast<ILayoutElement*>(c)});
+            elementsNow.push_back({&s, ElementOf(*c, s.kind)});
     controllersNow.clear();
     for (const Step& s : controllers)
         if (Component* c = s.component.Get())

@@ -33,10 +33,14 @@ public:
     int buildCount() const { return builds; }
 
 private:
+    // The engine's own layout elements are reached from the component without a cast.
+    enum class Kind { Other, Image, Text };
     struct Step {
         Ref<Component> component;
         bool behaviour = false; // counts only while active and enabled
+        Kind kind = Kind::Other;
     };
+    static ILayoutElement* ElementOf(Component& c, Kind kind);
 
     void Build(RectTransform& root);
     void AddElements(const GameObject& go);
