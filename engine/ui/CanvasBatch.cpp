@@ -126,10 +126,14 @@ void CanvasBatch::Visit(Canvas& canvas, UIContext base, const UIDrawnVisitor& vi
     if (!IsCurrent(canvas))
         Build(canvas);
     ++walking;
+    // The contexts hold pointers that serve this walk only: they are dropped when it ends.
     struct Done {
-        int& count;
-        ~Done() { --count; }
-    } done{walking};
+        CanvasBatch& batch;
+        ~Done() {
+            --batch.walking;
+            batch.below.clear();
+        }
+    } done{*this};
 
     below.resize(nodes.size());
     auto applyGroups = [this](const Node& n, UIContext& ctx) {

@@ -93,13 +93,18 @@ void LayoutPlan::Run(RectTransform& root) {
     if (!built || !(rootHandle == root.GetHandle()) || version != go.TreeVersion())
         Build(root);
     ++running;
+    // The scratch pointers serve this run only: they are dropped when it ends.
     struct Done {
-        int& count;
-        ~Done() { --count; }
-    } done{running};
+        LayoutPlan& plan;
+        ~Done() {
+            --plan.running;
+            plan.elementsNow.clear();
+            plan.controllersNow.clear();
+        }
+    } done{*this};
 
-    // The interfaces are looked up once per run (the pointers serve this call only); a
-    // component destroyed by an earlier step reads null from then on and is skipped.
+    // The interfaces are looked up once per run; a component destroyed by an earlier step reads
+    // null from then on and is skipped.
     elementsNow.clear();
     for (const Step& s : elements)
         if (Component* c = s.component.Get())
