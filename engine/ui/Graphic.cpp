@@ -171,6 +171,17 @@ UIProjector Graphic::MakeProjector(const UIContext& ctx) const {
 DrawItem Graphic::MakeItem(DrawKind kind, const UIContext& ctx) const {
     DrawItem item;
     item.kind = kind;
+    FillItem(item, ctx);
+    return item;
+}
+
+DrawItem& Graphic::AddItem(DrawKind kind, const UIContext& ctx) const {
+    DrawItem& item = DrawList::Add(kind);
+    FillItem(item, ctx);
+    return item;
+}
+
+void Graphic::FillItem(DrawItem& item, const UIContext& ctx) const {
     item.source = GetHandle();
     item.objectName = gameObject().GetName();
     item.material = material;
@@ -185,7 +196,6 @@ DrawItem Graphic::MakeItem(DrawKind kind, const UIContext& ctx) const {
         item.clipRect = {ctx.clip.x, h - ctx.clip.yMax(), ctx.clip.width, ctx.clip.height};
         item.clipOutside = stencilComparison() == CompareFunction::NotEqual;
     }
-    return item;
 }
 
 void Graphic::ProjectQuad(const UIProjector& p, const UIQuad& q, Color tintNow, DrawItem& item) {
@@ -211,10 +221,10 @@ void Graphic::Submit(const UIContext& ctx) {
     const UIProjector p = MakeProjector(ctx);
     const Color tintNow = tintColor();
     for (const UIQuad& q : m.Quads()) {
-        DrawItem item = MakeItem(DrawKind::UIImage, ctx);
-        item.sprite = mainSprite();
+        std::string sprite = mainSprite(); // before the item: an override that throws adds nothing
+        DrawItem& item = AddItem(DrawKind::UIImage, ctx);
+        item.sprite = std::move(sprite);
         ProjectQuad(p, q, tintNow, item);
-        DrawList::Submit(std::move(item));
     }
     materialDirty = false;
 }

@@ -127,6 +127,9 @@ protected:
     UIProjector MakeProjector(const UIContext& ctx) const;
     /// A draw item with the fields every UI item shares (source, sorting, alpha, clipping).
     DrawItem MakeItem(DrawKind kind, const UIContext& ctx) const;
+    /// The same item made in place at the end of this frame's draw list; the reference is valid
+    /// until the next item is added.
+    DrawItem& AddItem(DrawKind kind, const UIContext& ctx) const;
     /// The list corners of a quad, and its corner colours when they differ (else empty).
     static void ProjectQuad(const UIProjector& p, const UIQuad& q, Color tint, DrawItem& item);
     /// True when a Mask on this object hides its own graphic.
@@ -146,6 +149,7 @@ private:
         Ref<Mask> mask;     // on this object
     };
     const Lookups& Found() const;
+    void FillItem(DrawItem& item, const UIContext& ctx) const;
     // The world origin and axes of the last projector, kept while no transform changed and
     // the tree stayed.
     struct Placement {
