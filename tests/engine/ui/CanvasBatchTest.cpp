@@ -206,3 +206,21 @@ TEST_F(CanvasBatchTest, AnObjectSwitchedOffDuringTheWalkIsSkipped) {
     });
     EXPECT_EQ(visited, 5) << "Canvas, A, C, N, N1: B and B1 skipped";
 }
+
+// A visitor may start another walk (a ray cast from inside a draw): the inner walk searches the
+// changed tree again, the outer one keeps the objects it started with.
+TEST_F(CanvasBatchTest, AWalkInsideAWalkLeavesTheOuterWalkAlone) {
+    int outer = 0;
+    int inner = 0;
+    Canvas::VisitDrawn([&](const UIDrawnObject& drawn) {
+        ++outer;
+        if (drawn.object.GetName() == "A") {
+            MakeImage(*canvas, "Late", 0, 0, 10, 10);
+            Canvas::VisitDrawn([&](const UIDrawnObject&) { ++inner; });
+        }
+    });
+    EXPECT_EQ(outer, 7) << "Canvas, A, B, B1, C, N, N1";
+    EXPECT_EQ(inner, 8) << "and Late";
+    RunFrames(1);
+    EXPECT_EQ(UiDrawOrder(), (Names{"A", "B", "B1", "C", "N1", "Late"}));
+}
