@@ -8,9 +8,27 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include <type_traits>
+#include <typeinfo>
+
 namespace engine {
 
 namespace {
+
+// Images, Texts and LayoutElements compute their sizes when they are read: their layout-input
+// calls are the interface's own, which do nothing, so the order leaves out components of exactly
+// these types (a subclass may override the calls and stays in).
+template <class T>
+constexpr bool kKeepsDefaultInput =
+    std::is_same_v<decltype(&T::CalculateLayoutInputHorizontal), void (ILayoutElement::*)()>&&
+        std::is_same_v<decltype(&T::CalculateLayoutInputVertical), void (ILayoutElement::*)()>;
+static_assert(kKeepsDefaultInput<Image> && kKeepsDefaultInput<Text> && kKeepsDefaultInput<LayoutElement>,
+              "a layout element that computes its input must stay in the layout order");
+
+bool InputDoesNothing(const Component& c) {
+    const std::type_info& type = typeid(c);
+    return type == typeid(Image) || type == typeid(Text) || type == typeid(LayoutElement);
+}
 
 // Enabled Behaviours only; other components always count.
 bool Counts(const Component& c, bool behaviour) {
@@ -31,7 +49,7 @@ void LayoutPlan::AddElements(const GameObject& go) {
         AddElements(go.GetChild(i));
     for (std::size_t i = 0; i < go.ComponentCount(); ++i) {
         Component& c = go.GetComponentAt(i);
-        if (c.IsDestroyed() || !dynamic_cast<ILayoutElement*>(&c))
+        if (c.IsDestroyed() || !dynamic_cast<ILayoutElement*>(&c) || InputDoesNothing(c))
             continue;
         const Kind kind = dynamic_cast<Image*>(&c) ? Kind::Image : dynamic_cast<Text*>(&c) ? Kind::Text : Kind::Other;
         elements.push_back({Ref<Component>(c), dynamic_cast<Behaviour*>(&c) != nullptr, kind});
