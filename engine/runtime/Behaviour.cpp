@@ -16,6 +16,7 @@ void Behaviour::SetEnabled(bool value) {
     if (isEnabled == value)
         return;
     isEnabled = value;
+    gameObject().MarkTreeChanged();
     if (value)
         Lifecycle::EnableBehaviour(*this);
     else

@@ -11,7 +11,14 @@ namespace engine {
 
 ENGINE_REGISTER(GameObject) {}
 
-GameObject::GameObject(std::string objectName) : Object(std::move(objectName)) {
+namespace {
+std::uint64_t NextTreeVersion() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+} // namespace
+
+GameObject::GameObject(std::string objectName) : Object(std::move(objectName)), treeVersion(NextTreeVersion()) {
     auto t = std::make_unique<Transform>();
     transformComponent = t.get();
     t->owner = this;
@@ -53,8 +60,15 @@ bool GameObject::activeInHierarchy() const {
 }
 
 bool GameObject::IsLive() const {
-    const Scene* s = scene();
-    return s && s->isLoaded() && activeInHierarchy();
+    // One walk up: every object active, then the root's scene loaded.
+    const GameObject* root = this;
+    for (const GameObject* go = this; go; go = go->parent) {
+        if (!go->isActiveSelf)
+            return false;
+        root = go;
+    }
+    const Scene* s = root->owningScene;
+    return s && s->isLoaded();
 }
 
 bool GameObject::IsDestroying() const {
@@ -71,9 +85,24 @@ Scene* GameObject::scene() const {
     return root->owningScene;
 }
 
+std::uint64_t GameObject::TreeVersion() const {
+    const GameObject* root = this;
+    while (root->parent)
+        root = root->parent;
+    return root->treeVersion;
+}
+
+void GameObject::MarkTreeChanged() {
+    GameObject* root = this;
+    while (root->parent)
+        root = root->parent;
+    root->treeVersion = NextTreeVersion();
+}
+
 void GameObject::SetActive(bool value) {
     if (isActiveSelf == value)
         return;
+    MarkTreeChanged();
     const bool wasLive = IsLive();
     isActiveSelf = value;
     const bool nowLive = IsLive();
@@ -95,6 +124,7 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
     c.owner = this;
     c.Object::SetName(GetName());
     components.push_back(std::move(component));
+    MarkTreeChanged();
     c.OnAttached();
     Lifecycle::OnComponentAttached(c);
     return c;
@@ -105,6 +135,7 @@ GameObject& GameObject::AddChild(std::unique_ptr<GameObject> child) {
     c.parent = this;
     c.owningScene = nullptr;
     children.push_back(std::move(child));
+    MarkTreeChanged();
     c.transformComponent->hasChanged = true;
     if (c.IsLive())
         Lifecycle::Activate(c);

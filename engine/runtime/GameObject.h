@@ -3,6 +3,7 @@
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Object.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,6 +96,15 @@ public:
     /// The same, inactive objects included.
     static GameObject* FindIncludingInactive(std::string_view name);
 
+    /// Changes whenever the tree this object belongs to changes: an object added, moved,
+    /// reordered, activated or deactivated, a component added or destroyed, a Behaviour
+    /// enabled or disabled. Every change takes a fresh value, unique across all trees, so a
+    /// cache built from a tree is current while this still reads what it read then.
+    /// Field values (positions, colours, sorting orders) do not count.
+    std::uint64_t TreeVersion() const;
+    /// Gives this object's tree a fresh version (the engine calls it on every change above).
+    void MarkTreeChanged();
+
     /// Calls `fn` on this object and every descendant, pre-order.
     template <class Fn>
     void ForEachInTree(Fn&& fn, bool includeInactive = true);
@@ -108,6 +118,7 @@ private:
 
     bool isActiveSelf = true;
     bool destroyPending = false;
+    std::uint64_t treeVersion = 0;           // meaningful on the root of a tree
     Scene* owningScene = nullptr;            // set on roots; children ask their root
     GameObject* parent = nullptr;            // the parent owns this object
     Transform* transformComponent = nullptr; // components[0]

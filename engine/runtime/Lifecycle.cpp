@@ -308,8 +308,10 @@ void Lifecycle::DestroyObjects(const std::vector<GameObject*>& roots) {
         }
         list.erase(keep, list.end());
     };
-    for (GameObject* parent : parents)
+    for (GameObject* parent : parents) {
         buryDestroyed(parent->children, false);
+        parent->MarkTreeChanged();
+    }
     for (Scene* scene : scenes)
         buryDestroyed(scene->roots, true);
 }
@@ -345,6 +347,7 @@ void Lifecycle::DestroyComponent(Component& c) {
             list.erase(it);
             break;
         }
+    go->MarkTreeChanged();
 }
 
 void Lifecycle::DestructionPoint() {

@@ -17,7 +17,17 @@ namespace engine {
 
 ENGINE_REGISTER(Transform) {}
 
+namespace {
+std::uint64_t& Changes() {
+    static std::uint64_t changes = 0;
+    return changes;
+}
+} // namespace
+
+std::uint64_t Transform::ChangeCount() { return Changes(); }
+
 void Transform::MarkChanged() {
+    ++Changes();
     hasChanged = true;
     GameObject& go = gameObject();
     for (std::size_t i = 0; i < go.ChildCount(); ++i)
@@ -87,8 +97,10 @@ glm::mat4 Transform::LocalToWorld() const {
     return m;
 }
 
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(LocalToWorld()); }
+
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    const glm::vec4 p = glm::inverse(LocalToWorld()) * glm::vec4(world, 1.0f);
+    const glm::vec4 p = worldToLocalMatrix() * glm::vec4(world, 1.0f);
     return Vector3(p);
 }
 
@@ -221,6 +233,7 @@ void Transform::SetSiblingIndex(int index) {
     std::unique_ptr<GameObject> self = std::move((*list)[static_cast<std::size_t>(from)]);
     list->erase(list->begin() + from);
     list->insert(list->begin() + to, std::move(self));
+    gameObject().MarkTreeChanged();
     MarkChanged();
 }
 
@@ -246,6 +259,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Quaternion worldRot = rotation();
     const Vector3 worldScale = lossyScale();
     const bool wasLive = go.IsLive();
+    go.MarkTreeChanged(); // the tree it leaves
 
     std::unique_ptr<GameObject> self;
     if (oldParent) {
@@ -281,6 +295,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             localScl = worldScale;
         }
     }
+    go.MarkTreeChanged(); // the tree it joins
     MarkChanged();
 
     const bool nowLive = go.IsLive();

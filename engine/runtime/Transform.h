@@ -5,6 +5,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,13 @@ public:
 
     /// Set by every change of this transform or a parent; cleared by the game.
     bool hasChanged = true;
+
+    /// Moves on with every change of any transform (position, rotation, scale, parent). A value
+    /// derived from world transforms is current while this and the tree's version
+    /// (`GameObject::TreeVersion`) read what they read when it was derived.
+    static std::uint64_t ChangeCount();
+    /// World space to this transform's local space (what InverseTransformPoint applies).
+    glm::mat4 worldToLocalMatrix() const;
 
 private:
     // The list that owns `go`: its parent's children, its scene's roots, or none (detached).

@@ -5,11 +5,10 @@
 #include "engine/render/Screen.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Transform.h"
-#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasBatch.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/LayoutGroup.h"
-#include "engine/ui/Mask.h"
+#include "engine/ui/LayoutPlan.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIRenderPass.h"
 
@@ -43,83 +42,10 @@ CanvasRegistry& Registry() {
     return registry;
 }
 
-Rect Intersect(const Rect& a, const Rect& b) {
-    const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
-    const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
-    return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
-}
-
-// The object's own CanvasGroups act on it and everything below it.
-void ApplyGroups(const GameObject& go, UIContext& ctx) {
-    for (std::size_t i = 0; i < go.ComponentCount(); ++i) {
-        const auto* g = dynamic_cast<const CanvasGroup*>(&go.GetComponentAt(i));
-        if (!g || g->IsDestroyed() || !g->enabled())
-            continue;
-        if (g->ignoreParentGroups) {
-            ctx.alpha = g->alpha;
-            ctx.interactable = g->interactable;
-            ctx.blocksRaycasts = g->blocksRaycasts;
-        } else {
-            ctx.alpha *= g->alpha;
-            ctx.interactable = ctx.interactable && g->interactable;
-            ctx.blocksRaycasts = ctx.blocksRaycasts && g->blocksRaycasts;
-        }
-    }
-}
-
-// A Mask clips what lies below its object, not the object itself.
-void ApplyMask(const GameObject& go, UIContext& ctx) {
-    const Mask* m = go.GetComponent<Mask>();
-    if (!m || !m->MaskEnabled())
-        return;
-    const Rect r = m->ScreenRect(ctx.camera);
-    ctx.clip = ctx.clipped ? Intersect(ctx.clip, r) : r;
-    ctx.clipped = true;
-}
-
-void ApplyRaycaster(const GameObject& go, UIContext& ctx) {
-    if (const GraphicRaycaster* r = go.GetComponent<GraphicRaycaster>(); r && r->enabled())
-        ctx.raycaster = true;
-}
-
-void Walk(GameObject& go, UIContext ctx, const Canvas& batch, const UIVisitor& visit) {
-    if (!go.activeSelf() || go.IsDestroyed())
-        return;
-    if (&go != &batch.gameObject()) {
-        if (const Canvas* nested = go.GetComponent<Canvas>()) {
-            if (!nested->enabled() || nested->overrideSorting)
-                return; // hidden, or drawn as a batch of its own
-            ApplyRaycaster(go, ctx);
-        }
-    }
-    ApplyGroups(go, ctx);
-    visit(go, ctx);
-    ApplyMask(go, ctx);
-    for (std::size_t i = 0; i < go.ChildCount(); ++i)
-        Walk(go.GetChild(i), ctx, batch, visit);
-}
-
-// What a nested canvas drawn on its own inherits from the objects above it.
-UIContext ContextAbove(const Canvas& canvas, const Camera* camera) {
-    UIContext ctx;
-    ctx.camera = camera;
-    std::vector<const GameObject*> chain;
-    for (const GameObject* at = canvas.gameObject().Parent(); at; at = at->Parent())
-        chain.push_back(at);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (const Canvas* c = (*it)->GetComponent<Canvas>())
-            if (c->enabled())
-                ApplyRaycaster(**it, ctx);
-        ApplyGroups(**it, ctx);
-        ApplyMask(**it, ctx);
-    }
-    return ctx;
-}
-
 // Every canvas between this one and the root is enabled (a disabled one hides its subtree).
 bool CanvasesAboveEnabled(const Canvas& canvas) {
-    for (const GameObject* at = canvas.gameObject().Parent(); at; at = at->Parent())
-        if (const Canvas* c = at->GetComponent<Canvas>(); c && !c->enabled())
+    for (const Canvas* c = canvas.parentCanvas(); c; c = c->parentCanvas())
+        if (!c->enabled())
             return false;
     return true;
 }
@@ -140,8 +66,13 @@ void Canvas::SetScaleFactor(float value) {
 }
 
 Canvas* Canvas::parentCanvas() const {
-    const GameObject* p = gameObject().Parent();
-    return p ? p->GetComponentInParent<Canvas>() : nullptr;
+    const std::uint64_t now = gameObject().TreeVersion();
+    if (now != parentVersion) {
+        const GameObject* p = gameObject().Parent();
+        parentCache = Ref<Canvas>(p ? p->GetComponentInParent<Canvas>() : nullptr);
+        parentVersion = now;
+    }
+    return parentCache.Get();
 }
 
 bool Canvas::isRootCanvas() const { return parentCanvas() == nullptr; }
@@ -271,13 +202,23 @@ void Canvas::ForceUpdateCanvases() {
             continue;
         c->UpdateRoot();
         if (RectTransform* rt = c->GetComponent<RectTransform>()) {
-            rt->SyncTree();
-            LayoutRebuilder::ForceRebuildLayoutImmediate(*rt);
+            if (!c->layout)
+                c->layout = std::make_unique<LayoutPlan>();
+            // The layout run brings the tree in line first; a root switched off by a layout
+            // callback of an earlier canvas is only brought in line.
+            if (rt->gameObject().activeInHierarchy())
+                c->layout->Run(*rt);
+            else
+                rt->SyncTree();
         }
     }
 }
 
 void Canvas::VisitInDrawOrder(const UIVisitor& visit) {
+    VisitDrawn([&visit](const UIDrawnObject& drawn) { visit(drawn.object, drawn.context); });
+}
+
+void Canvas::VisitDrawn(const UIDrawnVisitor& visit) {
     struct Batch {
         Canvas* canvas;
         Canvas* root;
@@ -300,14 +241,18 @@ void Canvas::VisitInDrawOrder(const UIVisitor& visit) {
     for (const Batch& b : batches) {
         if (b.canvas->IsDestroyed() || !b.canvas->enabled())
             continue; // a visitor earlier in this walk switched it off
-        const Camera* camera = b.root->EventCamera();
-        UIContext ctx = b.canvas == b.root ? UIContext{} : ContextAbove(*b.canvas, camera);
-        ctx.canvas = b.canvas;
-        ctx.root = b.root;
-        ctx.camera = camera;
-        ApplyRaycaster(b.canvas->gameObject(), ctx);
-        Walk(b.canvas->gameObject(), ctx, *b.canvas, visit);
+        UIContext base;
+        base.canvas = b.canvas;
+        base.root = b.root;
+        base.camera = b.root->EventCamera();
+        if (!b.canvas->batch)
+            b.canvas->batch = std::make_unique<CanvasBatch>();
+        b.canvas->batch->Visit(*b.canvas, base, visit);
     }
 }
+
+int Canvas::batchBuildCount() const { return batch ? batch->buildCount() : 0; }
+
+int Canvas::layoutBuildCount() const { return layout ? layout->buildCount() : 0; }
 
 } // namespace engine

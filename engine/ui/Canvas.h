@@ -8,12 +8,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace engine {
 
 class Camera;
+class CanvasBatch;
 class GameObject;
+class Graphic;
+class LayoutPlan;
+class Selectable;
 
 /// Where a canvas draws.
 enum class RenderMode {
@@ -46,6 +52,16 @@ struct UIContext {
 
 /// Called for every active object of every enabled canvas, in draw order (back to front).
 using UIVisitor = std::function<void(GameObject&, const UIContext&)>;
+
+/// One object of the draw walk with the UI components it draws through, found once and kept
+/// between frames. Transient: valid inside the visit that received it.
+struct UIDrawnObject {
+    GameObject& object;
+    const UIContext& context;
+    std::span<const Ref<Selectable>> selectables; // in component order, disabled ones too: check each
+    std::span<const Ref<Graphic>> graphics;       // the same
+};
+using UIDrawnVisitor = std::function<void(const UIDrawnObject&)>;
 
 /// The root of a piece of user interface. Every object below it with a RectTransform and a
 /// Graphic draws in sibling order (later siblings in front). Canvases draw after the world:
@@ -110,6 +126,14 @@ public:
     static std::vector<Canvas*> AllCanvases();
     /// Walks every drawn object in draw order with what it inherits (see UIContext).
     static void VisitInDrawOrder(const UIVisitor& visit);
+    /// The same walk, with each object's Selectables and Graphics. What each canvas draws is
+    /// kept between frames and found again only after its tree changed (see CanvasBatch).
+    static void VisitDrawn(const UIDrawnVisitor& visit);
+    /// How many times this canvas's batch was searched out of its hierarchy (0 before its
+    /// first walk).
+    int batchBuildCount() const;
+    /// How many times a root canvas's layout pass was searched out of its hierarchy.
+    int layoutBuildCount() const;
 
     void Awake() override;
     void OnEnable() override;
@@ -120,6 +144,11 @@ private:
     float manualScale = 1.0f; // SetScaleFactor
     std::uint64_t enableOrder = 0;
     std::uint64_t resizeToken = 0;
+    std::unique_ptr<CanvasBatch> batch; // made at the first walk
+    std::unique_ptr<LayoutPlan> layout; // made at the first layout pass of a root
+    // The nearest canvas above, found again when the tree's version moves on.
+    mutable Ref<Canvas> parentCache;
+    mutable std::uint64_t parentVersion = 0;
 };
 
 /// Marks a canvas (and the canvases below it) as a receiver of pointer events.

@@ -273,13 +273,14 @@ void EventSystem::Process() {
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPosition) {
     std::vector<RaycastResult> hits;
     int depth = 0;
-    Canvas::VisitInDrawOrder([&](GameObject& go, const UIContext& ctx) {
+    Canvas::VisitDrawn([&](const UIDrawnObject& drawn) {
         ++depth;
+        const UIContext& ctx = drawn.context;
         if (!ctx.raycaster || !ctx.blocksRaycasts)
             return;
-        for (std::size_t i = 0; i < go.ComponentCount(); ++i) {
-            auto* g = dynamic_cast<Graphic*>(&go.GetComponentAt(i));
-            if (!g || g->IsDestroyed() || !g->raycastTarget || !g->isActiveAndEnabled())
+        for (const Ref<Graphic>& ref : drawn.graphics) {
+            Graphic* g = ref.Get();
+            if (!g || !g->raycastTarget || !g->isActiveAndEnabled())
                 continue;
             if (ctx.clipped) {
                 const bool inside = ctx.clip.Contains(screenPosition);
@@ -290,7 +291,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPosition) {
             if (!g->Raycast(screenPosition, ctx.camera))
                 continue;
             RaycastResult r;
-            r.gameObject = Ref<GameObject>(go);
+            r.gameObject = Ref<GameObject>(drawn.object);
             r.graphic = Ref<Graphic>(g);
             r.canvas = Ref<Canvas>(ctx.canvas);
             r.eventCamera = Ref<Camera>(const_cast<Camera*>(ctx.camera));

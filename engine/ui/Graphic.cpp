@@ -44,9 +44,20 @@ void Graphic::SetColor(Color value) {
     SetVerticesDirty();
 }
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+const Graphic::Lookups& Graphic::Found() const {
+    const std::uint64_t now = gameObject().TreeVersion();
+    if (found.version != now) {
+        found.rect = Ref<RectTransform>(GetComponent<RectTransform>());
+        found.canvas = Ref<Canvas>(GetComponentInParent<Canvas>());
+        found.mask = Ref<Mask>(GetComponent<Mask>());
+        found.version = now;
+    }
+    return found;
+}
 
-Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(); }
+RectTransform* Graphic::rectTransform() const { return Found().rect.Get(); }
+
+Canvas* Graphic::canvas() const { return Found().canvas.Get(); }
 
 float Graphic::LayoutScale() const {
     const Canvas* c = canvas();
@@ -136,12 +147,22 @@ void Graphic::OnPopulateMesh(VertexHelper& out) {
 }
 
 UIProjector Graphic::MakeProjector(const UIContext& ctx) const {
+    const std::uint64_t changes = Transform::ChangeCount();
+    const std::uint64_t version = gameObject().TreeVersion();
+    if (placed.changes != changes || placed.version != version) {
+        const Transform& t = transform();
+        placed.origin = t.TransformPoint({0.0f, 0.0f, 0.0f});
+        placed.axisX = t.TransformVector({1.0f, 0.0f, 0.0f});
+        placed.axisY = t.TransformVector({0.0f, 1.0f, 0.0f});
+        placed.axisZ = t.TransformVector({0.0f, 0.0f, 1.0f});
+        placed.changes = changes;
+        placed.version = version;
+    }
     UIProjector p;
-    const Transform& t = transform();
-    p.origin = t.TransformPoint({0.0f, 0.0f, 0.0f});
-    p.axisX = t.TransformVector({1.0f, 0.0f, 0.0f});
-    p.axisY = t.TransformVector({0.0f, 1.0f, 0.0f});
-    p.axisZ = t.TransformVector({0.0f, 0.0f, 1.0f});
+    p.origin = placed.origin;
+    p.axisX = placed.axisX;
+    p.axisY = placed.axisY;
+    p.axisZ = placed.axisZ;
     p.camera = ctx.camera;
     p.screenHeight = static_cast<float>(Screen::height());
     return p;
@@ -150,6 +171,17 @@ UIProjector Graphic::MakeProjector(const UIContext& ctx) const {
 DrawItem Graphic::MakeItem(DrawKind kind, const UIContext& ctx) const {
     DrawItem item;
     item.kind = kind;
+    FillItem(item, ctx);
+    return item;
+}
+
+DrawItem& Graphic::AddItem(DrawKind kind, const UIContext& ctx) const {
+    DrawItem& item = DrawList::Add(kind);
+    FillItem(item, ctx);
+    return item;
+}
+
+void Graphic::FillItem(DrawItem& item, const UIContext& ctx) const {
     item.source = GetHandle();
     item.objectName = gameObject().GetName();
     item.material = material;
@@ -164,7 +196,6 @@ DrawItem Graphic::MakeItem(DrawKind kind, const UIContext& ctx) const {
         item.clipRect = {ctx.clip.x, h - ctx.clip.yMax(), ctx.clip.width, ctx.clip.height};
         item.clipOutside = stencilComparison() == CompareFunction::NotEqual;
     }
-    return item;
 }
 
 void Graphic::ProjectQuad(const UIProjector& p, const UIQuad& q, Color tintNow, DrawItem& item) {
@@ -179,7 +210,7 @@ void Graphic::ProjectQuad(const UIProjector& p, const UIQuad& q, Color tintNow, 
 }
 
 bool Graphic::HiddenByOwnMask() const {
-    const Mask* m = GetComponent<Mask>();
+    const Mask* m = Found().mask.Get();
     return m && m->MaskEnabled() && !m->showMaskGraphic;
 }
 
@@ -190,10 +221,10 @@ void Graphic::Submit(const UIContext& ctx) {
     const UIProjector p = MakeProjector(ctx);
     const Color tintNow = tintColor();
     for (const UIQuad& q : m.Quads()) {
-        DrawItem item = MakeItem(DrawKind::UIImage, ctx);
-        item.sprite = mainSprite();
+        std::string sprite = mainSprite(); // before the item: an override that throws adds nothing
+        DrawItem& item = AddItem(DrawKind::UIImage, ctx);
+        item.sprite = std::move(sprite);
         ProjectQuad(p, q, tintNow, item);
-        DrawList::Submit(std::move(item));
     }
     materialDirty = false;
 }

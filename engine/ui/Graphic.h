@@ -5,14 +5,17 @@
 #include "engine/base/Rect.h"
 #include "engine/render/DrawList.h"
 #include "engine/runtime/Behaviour.h"
+#include "engine/runtime/Ref.h"
 #include "engine/ui/VertexModifier.h"
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
 
 class Camera;
 class Canvas;
+class Mask;
 class RectTransform;
 struct UIContext;
 
@@ -124,6 +127,9 @@ protected:
     UIProjector MakeProjector(const UIContext& ctx) const;
     /// A draw item with the fields every UI item shares (source, sorting, alpha, clipping).
     DrawItem MakeItem(DrawKind kind, const UIContext& ctx) const;
+    /// The same item made in place at the end of this frame's draw list; the reference is valid
+    /// until the next item is added.
+    DrawItem& AddItem(DrawKind kind, const UIContext& ctx) const;
     /// The list corners of a quad, and its corner colours when they differ (else empty).
     static void ProjectQuad(const UIProjector& p, const UIQuad& q, Color tint, DrawItem& item);
     /// True when a Mask on this object hides its own graphic.
@@ -134,6 +140,22 @@ private:
         float from = 1.0f, to = 1.0f;
         float start = 0.0f, duration = 0.0f;
         bool unscaled = true;
+    };
+    // The components a frame asks for, found again when the tree's version moves on.
+    struct Lookups {
+        std::uint64_t version = 0;
+        Ref<RectTransform> rect;
+        Ref<Canvas> canvas; // nearest at or above
+        Ref<Mask> mask;     // on this object
+    };
+    const Lookups& Found() const;
+    void FillItem(DrawItem& item, const UIContext& ctx) const;
+    // The world origin and axes of the last projector, kept while no transform changed and
+    // the tree stayed.
+    struct Placement {
+        std::uint64_t changes = 0;
+        std::uint64_t version = 0;
+        Vector3 origin, axisX, axisY, axisZ;
     };
     static float Now(bool unscaled);
     static float Evaluate(const Tween& t);
@@ -147,6 +169,8 @@ private:
     float meshScale = 0.0f;
     int rebuilds = 0;
     Tween tint[4]; // r, g, b, a
+    mutable Lookups found;
+    mutable Placement placed;
 };
 
 } // namespace engine

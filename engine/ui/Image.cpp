@@ -141,7 +141,7 @@ void Image::Submit(const UIContext& ctx) {
     const float spritePpu = s && s->pixelsPerUnit > 0.0f ? s->pixelsPerUnit : 100.0f;
     const float borderScale = p.PixelsPerUnit() * ReferencePixelsPerUnit() / (spritePpu * ppuMultiplier);
     for (const UIQuad& q : m.Quads()) {
-        DrawItem item = MakeItem(DrawKind::UIImage, ctx);
+        DrawItem& item = AddItem(DrawKind::UIImage, ctx);
         item.sprite = spriteName;
         ProjectQuad(p, q, tintNow, item);
         item.imageType = imageType;
@@ -151,7 +151,6 @@ void Image::Submit(const UIContext& ctx) {
         item.fillClockwise = clockwise;
         item.preserveAspect = keepAspect;
         item.borderScale = borderScale;
-        DrawList::Submit(std::move(item));
     }
 }
 

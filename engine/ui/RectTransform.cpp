@@ -29,6 +29,13 @@ ObjectHandle ParentHandle(const GameObject& go) {
 
 int Index(RectTransform::Axis axis) { return axis == RectTransform::Axis::Horizontal ? 0 : 1; }
 
+// Moves on whenever any rectangle's shape (anchors, pivot, size) changes: a rectangle's size
+// depends on those of the rectangles above it.
+std::uint64_t& ShapeEpoch() {
+    static std::uint64_t epoch = 1;
+    return epoch;
+}
+
 } // namespace
 
 void RectTransform::OnAttached() {
@@ -42,8 +49,13 @@ void RectTransform::OnAttached() {
 }
 
 RectTransform* RectTransform::parentRectTransform() const {
-    const GameObject* p = gameObject().Parent();
-    return p ? p->GetComponent<RectTransform>() : nullptr;
+    const std::uint64_t now = gameObject().TreeVersion();
+    if (now != parentVersion) {
+        const GameObject* p = gameObject().Parent();
+        parentCache = Ref<RectTransform>(p ? p->GetComponent<RectTransform>() : nullptr);
+        parentVersion = now;
+    }
+    return parentCache.Get();
 }
 
 Rect RectTransform::parentRect() const {
@@ -57,9 +69,24 @@ Vector2 RectTransform::AnchorReference(const Rect& parent) const {
 }
 
 Rect RectTransform::rect() const {
-    const Rect p = parentRect();
-    const Vector2 size = p.size() * (anchorMaxValue - anchorMinValue) + sizeDeltaValue;
-    return Rect(-pivotValue.x * size.x, -pivotValue.y * size.y, size.x, size.y);
+    const std::uint64_t tree = gameObject().TreeVersion();
+    if (rectShapes != ShapeEpoch() || rectVersion != tree) {
+        const Rect p = parentRect();
+        const Vector2 size = p.size() * (anchorMaxValue - anchorMinValue) + sizeDeltaValue;
+        rectCache = Rect(-pivotValue.x * size.x, -pivotValue.y * size.y, size.x, size.y);
+        rectShapes = ShapeEpoch();
+        rectVersion = tree;
+    }
+    return rectCache;
+}
+
+RectTransform::Shape RectTransform::CurrentShape() const {
+    return {anchorMinValue, anchorMaxValue, pivotValue, sizeDeltaValue};
+}
+
+void RectTransform::ShapeChangedFrom(const Shape& before) const {
+    if (!(CurrentShape() == before))
+        ++ShapeEpoch();
 }
 
 void RectTransform::Adopt() const {
@@ -82,7 +109,7 @@ void RectTransform::Adopt() const {
 }
 
 void RectTransform::SyncTransform() const {
-    if (IsDestroyed())
+    if (IsDestroyed() || InLine())
         return;
     Adopt();
     Transform& t = transform();
@@ -97,23 +124,43 @@ void RectTransform::SyncTransform() const {
 
 void RectTransform::SyncChildren() const {
     const GameObject& go = gameObject();
-    for (std::size_t i = 0; i < go.ChildCount(); ++i) {
-        const GameObject& child = go.GetChild(i);
-        if (const RectTransform* rt = child.GetComponent<RectTransform>()) {
-            rt->SyncTree();
-        } else {
-            // A plain object in between: its UI descendants lay out in its zero rectangle,
-            // but they may still have moves to take over.
-            for (std::size_t j = 0; j < child.ChildCount(); ++j)
-                if (const RectTransform* below = child.GetChild(j).GetComponent<RectTransform>())
-                    below->SyncTree();
+    const std::uint64_t now = go.TreeVersion();
+    if (now != belowVersion) {
+        below.clear();
+        for (std::size_t i = 0; i < go.ChildCount(); ++i) {
+            const GameObject& child = go.GetChild(i);
+            if (RectTransform* rt = child.GetComponent<RectTransform>()) {
+                below.emplace_back(rt);
+            } else {
+                // A plain object in between: its UI descendants lay out in its zero rectangle,
+                // but they may still have moves to take over.
+                for (std::size_t j = 0; j < child.ChildCount(); ++j)
+                    if (RectTransform* grandchild = child.GetChild(j).GetComponent<RectTransform>())
+                        below.emplace_back(grandchild);
+            }
         }
+        belowVersion = now;
     }
+    for (const Ref<RectTransform>& ref : below)
+        if (const RectTransform* rt = ref.Get())
+            rt->SyncTree();
+}
+
+bool RectTransform::InLine() const {
+    // A sync writes a Transform only where it differs, so once in line the subtree stays in line
+    // until a transform, a shape or the tree changes.
+    return syncedChanges == Transform::ChangeCount() && syncedShapes == ShapeEpoch() &&
+           syncedVersion == gameObject().TreeVersion();
 }
 
 void RectTransform::SyncTree() const {
+    if (InLine())
+        return;
     SyncTransform();
     SyncChildren();
+    syncedChanges = Transform::ChangeCount();
+    syncedShapes = ShapeEpoch();
+    syncedVersion = gameObject().TreeVersion();
 }
 
 Vector2 RectTransform::anchoredPosition() const {
@@ -123,38 +170,49 @@ Vector2 RectTransform::anchoredPosition() const {
 
 void RectTransform::SetAnchorMin(Vector2 value) {
     Adopt();
+    const Shape before = CurrentShape();
     anchorMinValue = value;
+    ShapeChangedFrom(before);
     SyncTree();
 }
 
 void RectTransform::SetAnchorMax(Vector2 value) {
     Adopt();
+    const Shape before = CurrentShape();
     anchorMaxValue = value;
+    ShapeChangedFrom(before);
     SyncTree();
 }
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
     Adopt();
+    const Shape before = CurrentShape();
     anchorMinValue = min;
     anchorMaxValue = max;
+    ShapeChangedFrom(before);
     SyncTree();
 }
 
 void RectTransform::SetPivot(Vector2 value) {
     Adopt();
+    const Shape before = CurrentShape();
     pivotValue = value;
+    ShapeChangedFrom(before);
     SyncTree();
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 value) {
     Adopt();
     anchored = value;
+    syncedVersion = 0; // the anchored position changed: not in line any more
     SyncTransform();
 }
 
 void RectTransform::SetSizeDelta(Vector2 value) {
     Adopt();
+    const Shape before = CurrentShape();
     sizeDeltaValue = value;
+    ShapeChangedFrom(before);
     SyncTree();
 }
 
@@ -166,30 +224,39 @@ Vector2 RectTransform::offsetMax() const {
 
 void RectTransform::SetOffsetMin(Vector2 value) {
     Adopt();
+    const Shape before = CurrentShape();
     const Vector2 offset = value - (anchored - sizeDeltaValue * pivotValue);
     sizeDeltaValue -= offset;
     anchored += offset * (Vector2(1.0f, 1.0f) - pivotValue);
+    ShapeChangedFrom(before);
+    syncedVersion = 0; // the anchored position changed: not in line any more
     SyncTree();
 }
 
 void RectTransform::SetOffsetMax(Vector2 value) {
     Adopt();
+    const Shape before = CurrentShape();
     const Vector2 offset = value - (anchored + sizeDeltaValue * (Vector2(1.0f, 1.0f) - pivotValue));
     sizeDeltaValue += offset;
     anchored += offset * pivotValue;
+    ShapeChangedFrom(before);
+    syncedVersion = 0; // the anchored position changed: not in line any more
     SyncTree();
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     Adopt();
+    const Shape before = CurrentShape();
     const int i = Index(axis);
     const Rect p = parentRect();
     sizeDeltaValue[i] = size - p.size()[i] * (anchorMaxValue[i] - anchorMinValue[i]);
+    ShapeChangedFrom(before);
     SyncTree();
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
     Adopt();
+    const Shape before = CurrentShape();
     const int i = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
     const bool end = edge == Edge::Top || edge == Edge::Right;
     const float anchor = end ? 1.0f : 0.0f;
@@ -197,6 +264,8 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     anchorMaxValue[i] = anchor;
     sizeDeltaValue[i] = size;
     anchored[i] = end ? -inset - size * (1.0f - pivotValue[i]) : inset + size * pivotValue[i];
+    ShapeChangedFrom(before);
+    syncedVersion = 0; // the anchored position changed: not in line any more
     SyncTree();
 }
 
@@ -223,6 +292,8 @@ void RectTransform::DriveAsCanvasRoot(Vector2 size) {
     anchorMaxValue = zero;
     pivotValue = half;
     sizeDeltaValue = size;
+    if (shapeChanged)
+        ++ShapeEpoch();
     const Vector3 local = transform().localPosition();
     const Vector2 here(local.x, local.y);
     anchored = here - AnchorReference(parentRect());
@@ -253,12 +324,26 @@ Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, const Vec
     return {s.x, s.y};
 }
 
+const RectTransform::WorldPose& RectTransform::Pose() const {
+    const std::uint64_t changes = Transform::ChangeCount();
+    const std::uint64_t version = gameObject().TreeVersion();
+    if (pose.changes != changes || pose.version != version) {
+        const Transform& t = transform();
+        pose.normal = t.rotation() * Vector3(0.0f, 0.0f, -1.0f);
+        pose.position = t.position();
+        pose.toLocal = t.worldToLocalMatrix();
+        pose.changes = changes;
+        pose.version = version;
+    }
+    return pose;
+}
+
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
                                                               const Camera* camera, Vector3& world) {
     rect.SyncTransform();
-    const Transform& t = rect.transform();
-    const Vector3 normal = t.rotation() * Vector3(0.0f, 0.0f, -1.0f);
-    const Vector3 onPlane = t.position();
+    const RectTransform::WorldPose& pose = rect.Pose();
+    const Vector3 normal = pose.normal;
+    const Vector3 onPlane = pose.position;
     const Ray ray = ScreenRay(camera, screenPoint);
     const float denom = glm::dot(ray.direction, normal);
     if (std::fabs(denom) < 1e-6f)
@@ -275,7 +360,7 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
     Vector3 world;
     if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, camera, world))
         return false;
-    const Vector3 p = rect.transform().InverseTransformPoint(world);
+    const glm::vec4 p = rect.Pose().toLocal * glm::vec4(world, 1.0f);
     local = {p.x, p.y};
     return true;
 }

@@ -4,8 +4,13 @@
 #include "engine/base/Rect.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Object.h"
+#include "engine/runtime/Ref.h"
+
+#include <glm/mat4x4.hpp>
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -94,8 +99,29 @@ protected:
     void OnAttached() override;
 
 private:
+    friend class RectTransformUtility;
+
+    // The world pose ray casts read, kept while no transform changed and the tree stayed.
+    struct WorldPose {
+        std::uint64_t changes = 0;
+        std::uint64_t version = 0;
+        Vector3 position{0.0f, 0.0f, 0.0f};
+        Vector3 normal{0.0f, 0.0f, -1.0f}; // the rectangle's plane faces -z in local space
+        glm::mat4 toLocal{1.0f};
+    };
+    const WorldPose& Pose() const;
+
+    struct Shape {
+        Vector2 anchorMin, anchorMax, pivot, sizeDelta;
+        bool operator==(const Shape&) const = default;
+    };
+    Shape CurrentShape() const;
+    // Tells every rectangle's kept size that it may be out of date when `before` differs.
+    void ShapeChangedFrom(const Shape& before) const;
     Vector2 AnchorReference(const Rect& parent) const;
     void SyncChildren() const;
+    // This rectangle and everything below it were synced and nothing has changed since.
+    bool InLine() const;
     // Takes over external Transform moves, so a change below starts from where the object is.
     void Adopt() const;
 
@@ -108,6 +134,22 @@ private:
     mutable bool written = false;
     mutable Vector2 lastWritten{0.0f, 0.0f};
     mutable ObjectHandle lastParent; // the parent object at the last sync; null at the root
+    // The parent's RectTransform and the rectangles SyncChildren reaches, found again when the
+    // tree's version moves on.
+    mutable Ref<RectTransform> parentCache;
+    mutable std::uint64_t parentVersion = 0;
+    mutable std::vector<Ref<RectTransform>> below;
+    mutable std::uint64_t belowVersion = 0;
+    // rect(), kept while no rectangle changed its shape and the tree stayed as it was.
+    mutable Rect rectCache;
+    mutable std::uint64_t rectShapes = 0;
+    mutable std::uint64_t rectVersion = 0;
+    mutable WorldPose pose;
+    // What the transforms, shapes and tree read at the end of the last SyncTree: while they
+    // read the same, the subtree is in line and SyncTree has nothing to do.
+    mutable std::uint64_t syncedChanges = 0;
+    mutable std::uint64_t syncedShapes = 0;
+    mutable std::uint64_t syncedVersion = 0;
 };
 
 /// Conversions between screen points and UI rectangles. `camera` is the canvas's event camera:

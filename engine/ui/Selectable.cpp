@@ -34,7 +34,38 @@ void Selectable::SetInteractable(bool value) {
 }
 
 bool Selectable::IsInteractable() const {
-    return interactableValue && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject());
+    return interactableValue && isActiveAndEnabled() && GroupsAllowInteraction();
+}
+
+// CanvasGroup::AllowsInteraction with the groups kept: the enabled groups from this object up,
+// until an object whose groups ignore their parents.
+bool Selectable::GroupsAllowInteraction() const {
+    const std::uint64_t now = gameObject().TreeVersion();
+    if (now != groupsVersion) {
+        groupsAbove.clear();
+        for (const GameObject* at = &gameObject(); at; at = at->Parent()) {
+            const std::size_t before = groupsAbove.size();
+            for (CanvasGroup* g : at->GetComponents<CanvasGroup>())
+                groupsAbove.push_back({Ref<CanvasGroup>(g), false});
+            if (groupsAbove.size() > before)
+                groupsAbove.back().last = true;
+        }
+        groupsVersion = now;
+    }
+    bool allows = true;
+    bool stop = false;
+    for (const GroupAbove& entry : groupsAbove) {
+        if (const CanvasGroup* g = entry.group.Get(); g && g->enabled()) {
+            allows = allows && g->interactable;
+            stop = stop || g->ignoreParentGroups;
+        }
+        if (entry.last) {
+            if (stop)
+                break;
+            stop = false;
+        }
+    }
+    return allows;
 }
 
 SelectionState Selectable::currentSelectionState() const {

@@ -8,8 +8,12 @@
 #include "engine/runtime/TypeInfo.h"
 #include "engine/ui/EventSystem.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace engine {
 
+class CanvasGroup;
 class Graphic;
 
 /// How a Selectable shows its state.
@@ -84,6 +88,16 @@ protected:
     virtual void DoStateTransition(SelectionState state, bool instant);
 
 private:
+    // The CanvasGroups at and above this object, bottom-up, `last` on the last one of each
+    // object; found again when the tree's version moves on.
+    struct GroupAbove {
+        Ref<CanvasGroup> group;
+        bool last = false;
+    };
+    bool GroupsAllowInteraction() const;
+
+    mutable std::vector<GroupAbove> groupsAbove;
+    mutable std::uint64_t groupsVersion = 0;
     bool interactableValue = true;
     bool pointerInside = false;
     bool pointerDown = false;

@@ -496,7 +496,7 @@ void Text::Submit(const UIContext& ctx) {
     const UIProjector p = MakeProjector(ctx);
     const float ppu = p.PixelsPerUnit();
     const Color tintNow = tintColor();
-    DrawItem item = MakeItem(DrawKind::UIText, ctx);
+    DrawItem& item = AddItem(DrawKind::UIText, ctx);
     if (const RectTransform* rt = rectTransform()) {
         const auto c = rt->GetLocalCorners(); // bottom-left, top-left, top-right, bottom-right
         item.quad = {p.ToList(c[1]), p.ToList(c[2]), p.ToList(c[3]), p.ToList(c[0])};
@@ -525,7 +525,6 @@ void Text::Submit(const UIContext& ctx) {
                 tr.cornerColors.push_back(v.color * tintNow);
         item.runs.push_back(std::move(tr));
     }
-    DrawList::Submit(std::move(item));
 }
 
 } // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/ui/UIRenderPass.h"
 
 #include "engine/render/RenderSystem.h"
-#include "engine/runtime/GameObject.h"
 #include "engine/runtime/Lifecycle.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -25,16 +24,14 @@ void UIRenderPass::Install() {
 
 void UIRenderPass::Run() {
     Canvas::ForceUpdateCanvases();
-    Canvas::VisitInDrawOrder([](GameObject& go, const UIContext& ctx) {
+    Canvas::VisitDrawn([](const UIDrawnObject& drawn) {
         // States first, so a tint that changed shows in this frame's items.
-        for (std::size_t i = 0; i < go.ComponentCount(); ++i)
-            if (auto* s = dynamic_cast<Selectable*>(&go.GetComponentAt(i));
-                s && !s->IsDestroyed() && s->isActiveAndEnabled())
+        for (const Ref<Selectable>& ref : drawn.selectables)
+            if (Selectable* s = ref.Get(); s && s->isActiveAndEnabled())
                 s->RefreshVisualState();
-        for (std::size_t i = 0; i < go.ComponentCount(); ++i)
-            if (auto* g = dynamic_cast<Graphic*>(&go.GetComponentAt(i));
-                g && !g->IsDestroyed() && g->isActiveAndEnabled())
-                Lifecycle::Guard(*g, "Submit", [g, &ctx] { g->Submit(ctx); });
+        for (const Ref<Graphic>& ref : drawn.graphics)
+            if (Graphic* g = ref.Get(); g && g->isActiveAndEnabled())
+                Lifecycle::Guard(*g, "Submit", [g, &drawn] { g->Submit(drawn.context); });
     });
 }
 

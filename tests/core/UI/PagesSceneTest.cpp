@@ -9,6 +9,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
 
 #include "PageFixture.h"
@@ -95,6 +96,19 @@ TEST_F(PagesSceneTest, TheSlidersStoreTheVolumes) {
     engine::GameObject::Find("SFXVolume")->GetComponent<engine::Slider>()->SetValue(0.75f);
     EXPECT_FLOAT_EQ(engine::Prefs::GetFloat(AudioAssistant::kMusicVolumePref), 0.25f);
     EXPECT_FLOAT_EQ(engine::Prefs::GetFloat(AudioAssistant::kSFXVolumePref), 0.75f);
+}
+
+// Once the page has settled, a frame searches the hierarchy for nothing: what the canvas draws
+// and lays out is kept from frame to frame.
+TEST_F(PagesSceneTest, SettledFramesKeepWhatTheCanvasDraws) {
+    Settle();
+    const engine::Canvas* canvas = engine::GameObject::Find("UI")->GetComponent<engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    const int batches = canvas->batchBuildCount();
+    const int layouts = canvas->layoutBuildCount();
+    RunFrames(60);
+    EXPECT_EQ(canvas->batchBuildCount(), batches);
+    EXPECT_EQ(canvas->layoutBuildCount(), layouts);
 }
 
 } // namespace
