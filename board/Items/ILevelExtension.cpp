@@ -1,0 +1,3 @@
+#include "board/Items/ILevelExtension.h"
+
+ENGINE_REGISTER(ILevelExtension) {}
