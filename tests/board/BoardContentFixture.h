@@ -22,6 +22,9 @@ protected:
         Prefab("Slot", R"({"components": [{"type": "Slot"}]})");
         Prefab("SimpleChip", R"({"components": [{"type": "SimpleChip", "_color": "Green"}]})");
         Prefab("SodaChip", R"({"components": [{"type": "LifeBuoyChip"}]})");
+        Prefab("Stone", R"({"components": [{"type": "StoneChip", "shortName": "Stone"}]})");
+        Prefab("Generator", R"({"components": [{"type": "SlotGenerator"}]})");
+        Prefab("GeneratorExtended", R"({"components": [{"type": "SlotGeneratorExtended"}]})");
         Prefab("Special", R"({"components": [{"type": "TestChip"}]})");
         Prefab("Block", R"({"components": [{"type": "TestBlock"}]})");
         Prefab("Modifier", R"({"components": [{"type": "TestModifier"}]})");

@@ -29,6 +29,7 @@ public:
     PlayingMode mode = PlayingMode::Gravity;
     int date = 1;
     int score = 0;
+    bool complete = false;                                         // every goal reads complete
     std::vector<CollectionGoal> goals;                             // handed out for every short name
     std::optional<InsertionOrderedMap<ItemColor, ItemColor>> mask; // none: all six colours
 
@@ -39,6 +40,8 @@ public:
         return mask ? *mask : BoardSession::colorMask();
     }
     void AddScorePoint(int count) override { score += count; }
+    bool IsCompleteTarget() override { return complete; }
+    bool sessionAssistantEnabled() const override { return true; }
     std::vector<CollectionGoal> CollectionGoals(std::string_view) override { return goals; }
     PlayingMode GetMode() const override { return mode; }
     bool SetMode(PlayingMode newMode) override {
