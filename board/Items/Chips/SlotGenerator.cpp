@@ -80,11 +80,15 @@ void SlotGenerator::InitializeContent() {
 }
 
 void SlotGenerator::Awake() {
-    if (!initialized || !TablesAlive())
+    // A copy made where there is no template registry (an asset check) has nothing to read yet;
+    // its set-up builds the tables then.
+    if (Content::main.IsValid() && (!initialized || !TablesAlive()))
         InitializeContent();
 }
 
 void SlotGenerator::OnSetupByContentInfo(Slot& /*slot*/, SlotContent& info) {
+    if (!initialized || !TablesAlive())
+        InitializeContent();
     const Slot* cell = slot.Get();
     if (cell) {
         for (const auto& [chip, controller] : probabilityTemplates)

@@ -57,7 +57,7 @@ public:
     static std::string ProbabilityKey(const std::string& templateName);
     static std::string ConditionKey(const std::string& templateName);
 
-    /// Builds the tables when the first generator comes.
+    /// Builds the tables when the first generator comes (once there is a template registry).
     void Awake() override;
     /// Reads its cell's chances and conditions, then starts dropping.
     void OnSetupByContentInfo(Slot& slot, SlotContent& info) override;
