@@ -189,6 +189,18 @@ TEST(LevelDesignTest, UnknownRootAttributesFollowTheLevelsOwnInFileOrder) {
         << written;
 }
 
+TEST(LevelDesignTest, MarkupCharactersSurviveWritingAndReading) {
+    LevelDesign level;
+    level.path = "a \"quoted\" <path> & 'more'\nnext\tline";
+    LevelParameter& script = level.Item("<&>\"'");
+    script.Text = "<say>Tom & Jerry</say>\n  <wait time=\"1\" />";
+    const auto again = LevelDesign::Read(level.ToXml("level"), "markup.xml");
+    EXPECT_EQ(again->path, level.path);
+    ASSERT_EQ(again->parameters->size(), 1u);
+    EXPECT_EQ(again->parameters->front()->name, script.name);
+    EXPECT_EQ(again->parameters->front()->Text, script.Text);
+}
+
 TEST(LevelDesignTest, ExtensionWithoutTemplateIsWrittenBare) {
     LevelDesign level;
     level.extensions.push_back(std::make_shared<LevelExtensionInfo>());
@@ -205,9 +217,11 @@ TEST(LevelDesignTest, LevelParameterLookupAddsWhatIsMissing) {
     EXPECT_EQ(limit.Float, 0.0f);
     EXPECT_EQ(limit.ItemColor, ItemColor::Unknown);
     limit.SetInt(4);
-    level.Item("other");
-    EXPECT_EQ(level.Item("limit").Int(), 4) << "the first found stays valid while the list grows";
-    EXPECT_EQ(level.parameters->size(), 2u);
+    for (int i = 0; i < 20; ++i)
+        level.Item("other" + std::to_string(i));
+    EXPECT_EQ(&level.Item("limit"), &limit) << "a parameter found stays valid while the list grows";
+    EXPECT_EQ(limit.Int(), 4);
+    EXPECT_EQ(level.parameters->size(), 21u);
 }
 
 TEST(LevelDesignTest, SampleLevelsReadAndWriteBackUnchanged) {
