@@ -24,7 +24,10 @@
 #include <glm/geometric.hpp>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -58,6 +61,13 @@ InsertionOrderedMap<ItemColor, ItemColor> MaskOf(const std::string& weights) {
         for (const ItemColor color : ItemColorUtils::physiscalColors)
             mask.Set(color, color);
     return mask;
+}
+
+// The lower row of a deep level's window at its top: deepHeight - height, never below 0 (and
+// computed wide, so authored extremes cannot overflow).
+int TopWindowRow(const LevelDesign& design) {
+    const std::int64_t row = static_cast<std::int64_t>(design.deepHeight) - design.height();
+    return static_cast<int>(std::clamp<std::int64_t>(row, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 } // namespace
@@ -94,8 +104,7 @@ void BoardBench::Load(int number) {
     playedLevel = read->Clone();
     mask = MaskOf(playedLevel->szColorProbabilities);
     physic = &IChipPhysic::GetOrDefault(playedLevel->chipPhysic);
-    const int height = playedLevel->height();
-    active = playedLevel->deep ? area{{0, playedLevel->deepHeight - height}, {playedLevel->width(), height}}
+    active = playedLevel->deep ? area{{0, TopWindowRow(*playedLevel)}, {playedLevel->width(), playedLevel->height()}}
                                : playedLevel->area();
     matchCounter = 0;
     complete = false;
@@ -179,7 +188,7 @@ int BoardBench::Hit(const int2& at, HitReason reason) {
 }
 
 void BoardBench::SetWindow(int row) {
-    active.position.y = row;
+    active.position.y = std::clamp(row, 0, playedLevel ? TopWindowRow(*playedLevel) : 0);
     Slot::CalculateActiveSlots();
 }
 

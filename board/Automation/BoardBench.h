@@ -45,7 +45,7 @@ public:
     /// Raises the match counter, then hits the cell with a one-cell context; the score. Throws
     /// std::invalid_argument when there is no cell there.
     int Hit(const Tavrik::GameCore::int2& at, HitReason reason);
-    /// The lower row of the window of a deep level.
+    /// The lower row of the window of a deep level, kept between 0 and the highest row a window fits.
     void SetWindow(int row);
     void CompleteGoals() { complete = true; }
 

@@ -101,7 +101,9 @@ engine::Routine FieldAssistant::Build(std::shared_ptr<LevelDesign> design) {
                                " is listed twice; only the first one is built.");
             continue;
         }
-        Slot* cell = Content::Emit<Slot>(cellTemplateRef.Get());
+        // Never Emit without a reference: that would copy whatever cell template comes first.
+        const Slot* source = cellTemplateRef.Get();
+        Slot* cell = source ? Content::Emit<Slot>(source) : nullptr;
         if (!cell)
             throw std::runtime_error(kSlotPrefabMissing);
         cell->gameObject().SetName("Slot_" + std::to_string(at.x) + "x" + std::to_string(at.y));

@@ -7,6 +7,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <cmath>
+
 ENGINE_REGISTER(IChip) {}
 
 void IChip::Initialize() {
@@ -20,6 +22,10 @@ void IChip::ParentRemove() {
 }
 
 void IChip::Explode(const engine::Vector3& center, float radius, float force) {
+    // No chip lies within a radius that is not positive, and a push that is not a number would
+    // leave the chip's position undefined for good.
+    if (!(radius > 0.0f) || !std::isfinite(force))
+        return;
     const Project* project = Project::main.Get();
     const float multiplier = project ? project->explosion_multiplier : Project::kDefaultExplosionMultiplier;
     for (IChip* chip : ILiveContent::GetAll<IChip>([](IChip& c) { return c.isActiveContent(); })) {

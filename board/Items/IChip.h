@@ -22,6 +22,7 @@ public:
 
     /// Pushes every live chip in an active cell without a block away from `center`: by the
     /// distance vector times `explosion_multiplier` times `force`, falling off quadratically to
-    /// nothing at `radius`.
+    /// nothing at `radius`. A radius that is not positive or a force that is not finite pushes
+    /// nothing.
     static void Explode(const engine::Vector3& center, float radius, float force);
 };

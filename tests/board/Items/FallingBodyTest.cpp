@@ -110,6 +110,10 @@ TEST_F(FallingBodyTest, ExplosionsPushByDistanceAndPushesAreCapped) {
     EXPECT_EQ(edge.impuls, (engine::Vector3{0.0f, 0.0f, 0.0f})) << "beyond the radius";
 
     near.impuls = {0.0f, 0.0f, 0.0f};
+    // Nothing lies within no radius: a zero radius would otherwise divide by zero.
+    IChip::Explode(nearAt, 0.0f, 1.0f);
+    IChip::Explode(center, 2.0f * kOffset, std::nanf(""));
+    EXPECT_EQ(near.impuls, (engine::Vector3{0.0f, 0.0f, 0.0f}));
     RunFrames(2);
     near.impuls = {10.0f, 0.0f, 0.0f};
     const float x = near.transform().position().x;
