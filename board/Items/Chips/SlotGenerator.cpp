@@ -48,8 +48,9 @@ IChip* SlotGenerator::MainChip() {
     return mainChip.Get();
 }
 
-bool SlotGenerator::TablesAlive() {
-    return Alive(probabilityTemplates) && Alive(conditionTemplates) && Alive(generatedChips);
+bool SlotGenerator::NeedsTables() {
+    return !initialized || builtFrom != Content::main ||
+           !(Alive(probabilityTemplates) && Alive(conditionTemplates) && Alive(generatedChips));
 }
 
 void SlotGenerator::InitializeContent() {
@@ -76,18 +77,19 @@ void SlotGenerator::InitializeContent() {
         else
             listed->second = controller;
     }
+    builtFrom = Content::main;
     initialized = true;
 }
 
 void SlotGenerator::Awake() {
     // A copy made where there is no template registry (an asset check) has nothing to read yet;
     // its set-up builds the tables then.
-    if (Content::main.IsValid() && (!initialized || !TablesAlive()))
+    if (Content::main.IsValid() && NeedsTables())
         InitializeContent();
 }
 
 void SlotGenerator::OnSetupByContentInfo(Slot& /*slot*/, SlotContent& info) {
-    if (!initialized || !TablesAlive())
+    if (NeedsTables())
         InitializeContent();
     const Slot* cell = slot.Get();
     if (cell) {
@@ -187,7 +189,7 @@ void SlotGenerator::Serialize(pugi::xml_node& element) const {
 }
 
 void SlotGenerator::Deserialize(const pugi::xml_node& element, SlotContent& entry) {
-    if (!initialized || !TablesAlive())
+    if (NeedsTables())
         InitializeContent();
     for (const auto& [chip, controller] : probabilityTemplates) {
         const IChip* chipTemplate = chip.Get();

@@ -10,6 +10,7 @@
 #include "board/Items/IDefaultSlotContent.h"
 #include "board/Items/INeedToBeSetup.h"
 #include "board/Items/ISlotModifier.h"
+#include "core/Assistants/GameCore/Content.h"
 
 #include <memory>
 #include <string>
@@ -23,7 +24,8 @@ class IChip;
 /// empty while the board waits for the player, it switches the mode to `Gravity`.
 ///
 /// The template tables are shared by every generator for the whole run (each generator's cell
-/// is a key of the masks); they are built again when the templates they name are gone.
+/// is a key of the masks); they are built again for another template registry, or when the
+/// templates they name are gone.
 class SlotGenerator : public ISlotModifier, public INeedToBeSetup, public IDefaultSlotContent {
     ENGINE_OBJECT(SlotGenerator, ISlotModifier)
 
@@ -72,9 +74,11 @@ public:
     void Deserialize(const pugi::xml_node& element, SlotContent& entry) override;
 
 private:
-    static bool TablesAlive();
+    /// The tables are missing, were built from another registry, or name templates now gone.
+    static bool NeedsTables();
     engine::Routine DropRoutine();
     void Drop(const IChip* chipTemplate, ItemColor color);
     static inline engine::Ref<IChip> mainChip;
     static inline bool mainChipSearched = false;
+    static inline engine::Ref<Content> builtFrom; // the registry the tables were read from
 };
