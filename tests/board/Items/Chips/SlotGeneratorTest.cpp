@@ -164,3 +164,15 @@ TEST_F(SlotGeneratorTest, ExtendedCasesByWeight) {
     EXPECT_EQ(main->gameObject().GetName(), "SimpleChip");
     EXPECT_TRUE(ItemColorUtils::IsPhysicalColor(ColorOf(const_cast<ISlotContent*>(main))));
 }
+
+TEST_F(SlotGeneratorTest, TablesAreReadAgainFromANewRegistry) {
+    SlotContent entry("Generator", SlotContent::Type::Modifier);
+    MakeGenerator<SlotGenerator>(At({0, 1}), entry, "Generator");
+    EXPECT_EQ(SlotGenerator::probabilityTemplates.size(), 2u) << "SodaChip and Stone";
+
+    // Another scene's registry, without special chips.
+    MakeContent({"Slot", "SimpleChip", "Generator"});
+    MakeGenerator<SlotGenerator>(At({0, 0}), entry, "Generator");
+    EXPECT_TRUE(SlotGenerator::probabilityTemplates.empty());
+    EXPECT_TRUE(SlotGenerator::generatedChips.empty());
+}
