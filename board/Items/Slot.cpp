@@ -5,6 +5,7 @@
 #include "engine/runtime/Transform.h"
 
 #include "board/BoardSession.h"
+#include "board/Items/IBigObject.h"
 #include "board/Items/IBlock.h"
 #include "board/Items/IChip.h"
 #include "board/Items/IChipPhysic.h"
@@ -14,6 +15,8 @@
 #include "board/LevelDesign.h"
 #include "core/Assistants/GameCore/Utils.h"
 #include "core/Assistants/Project.h"
+
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +73,14 @@ ISlotContent* Slot::GetCurrentContent() const {
     if (IBlock* b = block())
         return b;
     return chip();
+}
+
+const engine::TypeInfo* Slot::GetCurrentType() const {
+    if (IBlock* b = block())
+        return &b->GetType();
+    if (IChip* c = chip())
+        return &c->GetType();
+    return nullptr;
 }
 
 ItemColor Slot::color() const {
@@ -368,6 +379,16 @@ bool Slot::GravityReaction() {
         handedOn = true;
     }
     return handedOn;
+}
+
+void Slot::Serialize(pugi::xml_node& element) const {
+    element.append_attribute("position") = position.ToString().c_str();
+    for (ISlotContent* content : Content()) {
+        if (dynamic_cast<const IBigObject*>(content))
+            continue;
+        pugi::xml_node child = element.append_child(content->gameObject().GetName().c_str());
+        content->Serialize(child);
+    }
 }
 
 void Slot::ClearAll() {

@@ -15,6 +15,14 @@
 #include <optional>
 #include <vector>
 
+namespace pugi {
+class xml_node;
+} // namespace pugi
+
+namespace engine {
+class TypeInfo;
+} // namespace engine
+
 class IBlock;
 class IChip;
 class ISlotContent;
@@ -71,6 +79,8 @@ public:
     std::vector<ISlotContent*> Content() const;
     /// The topmost content: the block, else the chip; null when empty.
     ISlotContent* GetCurrentContent() const;
+    /// The registered type of the block when there is one, else of the chip; null when empty.
+    const engine::TypeInfo* GetCurrentType() const;
     /// The block's colour when there is a block (`Unknown` when it has none), else the chip's.
     ItemColor color() const;
     bool CheckModifier(const std::function<bool(ISlotModifier&)>& condition) const;
@@ -122,6 +132,9 @@ public:
     void RemoveWalls(bool foreignCall);
     /// Hands the chip on along the falling map; true when something was handed on.
     bool GravityReaction();
+    /// Writes the cell for a saved session: "position", then one child per content (multi-cell
+    /// pieces left out) named after its object and filled by the content.
+    void Serialize(pugi::xml_node& element) const;
     /// Empties the registries (the board is being removed).
     static void ClearAll();
 

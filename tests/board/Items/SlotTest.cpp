@@ -311,6 +311,9 @@ TEST_F(SlotTest, ContentOrderColourAndChipHandOver) {
     EXPECT_NEAR(chip.transform().position().x, before.x, 1e-6f);
     EXPECT_NEAR(chip.transform().position().y, before.y, 1e-6f);
 
+    EXPECT_EQ(left.GetCurrentType(), &TestBlock::StaticType());
+    EXPECT_EQ(right.GetCurrentType(), &TestChip::StaticType());
+
     left.Repaint(ItemColor::Universal);
     right.Repaint(ItemColor::Universal);
     EXPECT_EQ(chip.paint, ItemColor::Green) << "Universal is no paint";

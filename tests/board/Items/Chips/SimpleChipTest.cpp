@@ -5,6 +5,7 @@
 #include "board/SlotContent.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 class SimpleChipTest : public BoardTest {
 protected:
@@ -44,4 +45,18 @@ TEST_F(SimpleChipTest, DestroyingScoresOnePoint) {
     RunFrames(10);
     EXPECT_EQ(session.score, 1);
     EXPECT_EQ(At({0, 0}).chip(), nullptr);
+}
+
+TEST_F(SimpleChipTest, ASavedCellWritesItsChipsColour) {
+    SimpleChip& chip = Put<SimpleChip>(At({1, 0}), "SimpleChip");
+    chip.SetColor(ItemColor::Yellow);
+    pugi::xml_document document;
+    pugi::xml_node cell = document.append_child("slot");
+    At({1, 0}).Serialize(cell);
+    EXPECT_STREQ(cell.attribute("position").as_string(), "(1, 0)");
+    EXPECT_EQ(cell.child("SimpleChip").attribute("color").as_int(), 3);
+
+    SlotContent entry("SimpleChip", SlotContent::Type::Chip);
+    chip.Deserialize(cell.child("SimpleChip"), entry);
+    EXPECT_EQ(entry.Item("color").ItemColor, ItemColor::Yellow);
 }
