@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/data/FieldCodec.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/runtime/Transform.h"
 
 #include "board/BoardSession.h"
@@ -39,6 +40,13 @@ std::optional<std::vector<int2>> Slot::interactive;
 Slot::Slot() {
     slot = engine::Ref<Slot>::FromHandle(GetHandle());
     falling.Set(Side::Bottom, {});
+}
+
+void Slot::Initialize() {
+    const Project* project = Project::main.Get();
+    const float offset = project ? project->slot_offset : Project::kDefaultSlotOffset;
+    if (auto* collider = GetComponent<engine::BoxCollider2D>())
+        collider->size = {offset, offset};
 }
 
 Slot* Slot::Item(Side side) const {

@@ -45,6 +45,8 @@ public:
 
     /// Sets `slot` to itself and adds the falling side `Bottom`.
     Slot();
+    /// Registration: the cell's 2D box collider (when it has one) spans one cell spacing.
+    void Initialize() override;
 
     static SlotMap all;       // every cell of the board, in the level file's order
     static SlotMap allActive; // the cells inside the session's active area

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         BoardTest::SetUp();
         engine::Prefabs::SetRoot(temp / "assets");
-        Prefab("Slot", R"({"components": [{"type": "Slot"}]})");
+        Prefab("Slot", R"({"components": [{"type": "Slot"}, {"type": "BoxCollider2D"}]})");
         Prefab("SimpleChip", R"({"components": [{"type": "SimpleChip", "_color": "Green"}]})");
         Prefab("SodaChip", R"({"components": [{"type": "LifeBuoyChip"}]})");
         Prefab("Stone", R"({"components": [{"type": "StoneChip", "shortName": "Stone"}]})");

@@ -1,5 +1,7 @@
 #include "board/Items/FieldAssistant.h"
 
+#include "engine/physics/BoxCollider2D.h"
+
 #include "board/BoardContentFixture.h"
 #include "board/Items/Chips/SimpleChip.h"
 #include "board/SlotContent.h"
@@ -68,6 +70,8 @@ TEST_F(FieldAssistantTest, BuildsANineByNineBoardInTwoFrames) {
     EXPECT_EQ(dynamic_cast<SimpleChip*>(cell.chip())->color(), ItemColor::Blue) << "from the level entry";
     EXPECT_EQ(cell.Content().size(), 1u) << "the unknown name was skipped";
     EXPECT_EQ(cell.Item(Slot::Side::Bottom), &At({2, 2}));
+    ASSERT_NE(cell.GetComponent<engine::BoxCollider2D>(), nullptr);
+    EXPECT_EQ(cell.GetComponent<engine::BoxCollider2D>()->size, (engine::Vector2{kOffset, kOffset}));
     EXPECT_TRUE(log.Lines().empty());
 }
 
