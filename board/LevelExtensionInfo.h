@@ -18,7 +18,8 @@ class xml_node;
 class LevelXmlReader;
 
 /// The entry of one level extension: the extension template, its level-wide parameters and its
-/// per-cell entries. (The extension component itself names this type `LevelExtensionInfo` too.)
+/// per-cell entries. It stands apart from the extension component so that the level data needs
+/// none; `ILevelExtension` takes it over under the same name.
 class LevelExtensionInfo {
 public:
     using SlotList = std::vector<std::shared_ptr<SlotExtension>>;

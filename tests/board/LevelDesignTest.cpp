@@ -1,13 +1,14 @@
 #include "board/LevelDesign.h"
 
 #include "engine/base/NumberText.h"
+#include "engine/data/Resources.h"
 
 #include "board/LevelFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -225,21 +226,25 @@ TEST(LevelDesignTest, LevelParameterLookupAddsWhatIsMissing) {
 }
 
 TEST(LevelDesignTest, SampleLevelsReadAndWriteBackUnchanged) {
-    const auto count = engine::ParseInt(LevelFiles::Read(LevelFiles::SampleLevels() / "count.txt"));
+    // Through the resource names the game reads: "Levels/count" and "Levels/level_" + eight digits.
+    engine::Resources::SetRoot(LevelFiles::Assets());
+    const std::optional<std::string> countText = engine::Resources::LoadText("Levels/count");
+    ASSERT_TRUE(countText.has_value());
+    const auto count = engine::ParseInt(*countText);
     ASSERT_TRUE(count.has_value());
     ASSERT_GE(*count, 1);
+    char name[32];
     for (int number = 1; number <= *count; ++number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "level_%08d.xml", number);
+        std::snprintf(name, sizeof name, "Levels/level_%08d", number);
         SCOPED_TRACE(name);
-        const std::string text = LevelFiles::Read(LevelFiles::SampleLevels() / name);
-        const auto level = LevelDesign::Read(text, name);
+        const std::optional<std::string> text = engine::Resources::LoadText(name);
+        ASSERT_TRUE(text.has_value());
+        const auto level = LevelDesign::Read(*text, name);
         EXPECT_EQ(level->number, number);
-        EXPECT_EQ(level->ToXml("level"), text);
+        EXPECT_EQ(level->ToXml("level"), *text);
     }
-    char next[32];
-    std::snprintf(next, sizeof next, "level_%08d.xml", *count + 1);
-    EXPECT_FALSE(std::filesystem::exists(LevelFiles::SampleLevels() / next)) << "\"Levels/count\" counts every level";
+    std::snprintf(name, sizeof name, "Levels/level_%08d", *count + 1);
+    EXPECT_FALSE(engine::Resources::LoadText(name).has_value()) << "\"Levels/count\" counts every level";
 
     const auto first = LevelDesign::Read(LevelFiles::Read(LevelFiles::SampleLevels() / "level_00000001.xml"), "1");
     EXPECT_EQ(*first->fieldSize, int2(9, 9));
