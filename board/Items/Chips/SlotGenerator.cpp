@@ -69,13 +69,14 @@ void SlotGenerator::InitializeContent() {
     }
     for (const auto& [chip, controller] : conditionTemplates)
         generatedChips.emplace_back(chip, controller);
-    for (const auto& [chip, controller] : probabilityTemplates) {
+    for (const auto& entry : probabilityTemplates) {
+        const engine::Ref<IChip>& chip = entry.first;
         const auto listed = std::find_if(generatedChips.begin(), generatedChips.end(),
-                                         [&chip](const auto& entry) { return entry.first == chip; });
+                                         [&chip](const auto& candidate) { return candidate.first == chip; });
         if (listed == generatedChips.end())
-            generatedChips.emplace_back(chip, controller);
+            generatedChips.emplace_back(chip, entry.second);
         else
-            listed->second = controller;
+            listed->second = entry.second;
     }
     builtFrom = Content::main;
     initialized = true;
