@@ -7,6 +7,7 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/ui/UIQuery.h"
 
+#include "app/BoardScript.h"
 #include "app/Dumps.h"
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
@@ -155,4 +156,5 @@ void GameHooks::Install() {
     Dumps::Register("ads",
                     [] { return nlohmann::ordered_json::parse(engine::AdNetwork::Instance().Calls().ToJson()); });
     ScriptRunner::RegisterCommand("debug", &DebugCommand);
+    BoardScript::Install();
 }

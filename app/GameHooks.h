@@ -1,7 +1,7 @@
 #pragma once
 
 /// Installs the game layers' automation commands and dumps into the driver. The driver never
-/// includes game headers; this is the one place that does.
+/// includes game headers; this and the installers it calls (BoardScript) are the places that do.
 class GameHooks {
 public:
     static void Install();

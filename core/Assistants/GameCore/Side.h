@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/EnumTable.h"
+
 namespace Tavrik::GameCore {
 
 /// The eight neighbour directions of a cell, counter-clockwise from the right. Straight
@@ -15,5 +17,20 @@ enum class Side : int {
     Bottom = 6,
     BottomRight = 7,
 };
+
+inline constexpr engine::EnumName<Side> kSideNames[] = {
+    {Side::Null, "Null"},
+    {Side::Right, "Right"},
+    {Side::TopRight, "TopRight"},
+    {Side::Top, "Top"},
+    {Side::TopLeft, "TopLeft"},
+    {Side::Left, "Left"},
+    {Side::BottomLeft, "BottomLeft"},
+    {Side::Bottom, "Bottom"},
+    {Side::BottomRight, "BottomRight"},
+};
+/// The side names, as level files and messages write them ("Top", "BottomLeft").
+inline constexpr engine::EnumTable<Side> kSideTable{"Side", kSideNames};
+constexpr const engine::EnumTable<Side>& EnumTableOf(Side) { return kSideTable; }
 
 } // namespace Tavrik::GameCore

@@ -1,0 +1,195 @@
+#include "board/Automation/BoardBench.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
+#include "engine/base/Xml.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/data/Resources.h"
+
+#include "board/Automation/BoardDumps.h"
+#include "board/Items/Chips/SlotGenerator.h"
+#include "board/Items/Chips/SlotGeneratorExtended.h"
+#include "board/Items/FieldAssistant.h"
+#include "board/Items/IChip.h"
+#include "board/Items/IChipPhysic.h"
+#include "board/Items/ISlotContent.h"
+#include "board/Items/ItemColorUtils.h"
+#include "board/Items/Slot.h"
+#include "board/LevelDesign.h"
+#include "board/SlotContent.h"
+#include "board/SlotSettings.h"
+#include "core/Assistants/GameCore/Utils.h"
+#include "core/Assistants/Project.h"
+
+#include <glm/geometric.hpp>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+using Tavrik::GameCore::area;
+using Tavrik::GameCore::int2;
+
+ENGINE_REGISTER(BoardBench) { type.Field("level", &BoardBench::level); }
+
+namespace {
+
+std::string LevelPath(int number) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%08d", number);
+    return std::string("Levels/level_") + digits;
+}
+
+// The colours with a weight above 0 in "ColorProbabilities" (red first); all six when none has.
+InsertionOrderedMap<ItemColor, ItemColor> MaskOf(const std::string& weights) {
+    InsertionOrderedMap<ItemColor, ItemColor> mask;
+    std::stringstream parts(weights);
+    std::string part;
+    std::size_t index = 0;
+    while (std::getline(parts, part, ';') && index < ItemColorUtils::physiscalColors.size()) {
+        const std::optional<float> weight = engine::ParseFloat(part);
+        const ItemColor color = ItemColorUtils::physiscalColors[index++];
+        if (weight && *weight > 0.0f)
+            mask.Set(color, color);
+    }
+    if (mask.empty())
+        for (const ItemColor color : ItemColorUtils::physiscalColors)
+            mask.Set(color, color);
+    return mask;
+}
+
+// The lower row of a deep level's window at its top: deepHeight - height, never below 0 (and
+// computed wide, so authored extremes cannot overflow).
+int TopWindowRow(const LevelDesign& design) {
+    const std::int64_t row = static_cast<std::int64_t>(design.deepHeight) - design.height();
+    return static_cast<int>(std::clamp<std::int64_t>(row, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+} // namespace
+
+BoardBench* BoardBench::Find() {
+    return BoardSession::HasCurrent() ? dynamic_cast<BoardBench*>(&BoardSession::Current()) : nullptr;
+}
+
+void BoardBench::Awake() { BoardSession::SetCurrent(*this); }
+
+void BoardBench::OnDestroy() { BoardSession::ClearCurrent(*this); }
+
+void BoardBench::Start() {
+    try {
+        Load(level);
+    } catch (const std::exception& error) {
+        engine::Log::Error(std::string("BoardBench: ") + error.what());
+    }
+}
+
+IChipPhysic& BoardBench::chipPhysic() const { return physic ? *physic : IChipPhysic::defaultPhysic(); }
+
+void BoardBench::Load(int number) {
+    const std::string path = LevelPath(number);
+    const std::optional<std::string> text = engine::Resources::LoadText(path);
+    if (!text)
+        throw std::runtime_error("no level resource \"" + path + "\"");
+    std::shared_ptr<LevelDesign> read = LevelDesign::Read(*text, path);
+    pugi::xml_document document;
+    engine::Xml::Parse(document, *text, path);
+    Remove();
+    loadedLevel = read;
+    levelRoot = document.document_element().name();
+    playedLevel = read->Clone();
+    mask = MaskOf(playedLevel->szColorProbabilities);
+    physic = &IChipPhysic::GetOrDefault(playedLevel->chipPhysic);
+    active = playedLevel->deep ? area{{0, TopWindowRow(*playedLevel)}, {playedLevel->width(), playedLevel->height()}}
+                               : playedLevel->area();
+    matchCounter = 0;
+    complete = false;
+    Bake();
+    StartCoroutine(BuildRoutine());
+}
+
+void BoardBench::Bake() {
+    std::vector<ItemColor> colors;
+    for (const auto& [key, value] : mask)
+        colors.push_back(value);
+    for (const std::shared_ptr<SlotSettings>& cell : playedLevel->slots) {
+        for (const std::shared_ptr<SlotContent>& entry : cell->content)
+            if (entry->HasParameter("color") && entry->Item("color").ItemColor == ItemColor::Unknown)
+                entry->Item("color").ItemColor = Tavrik::GameCore::Utils::GetRandom(colors);
+        for (const std::shared_ptr<SlotContent>& entry : {cell->chip(), cell->block()}) {
+            if (!entry || !entry->HasParameter("color"))
+                continue;
+            ItemColor& color = entry->Item("color").ItemColor;
+            if (ItemColorUtils::IsPhysicalColor(color)) {
+                const ItemColor* mapped = mask.Find(color);
+                color = mapped ? *mapped : ItemColor::Red;
+            }
+        }
+    }
+}
+
+engine::Routine BoardBench::BuildRoutine() {
+    FieldAssistant* field = FieldAssistant::main.Get();
+    if (!field)
+        throw std::runtime_error("BoardBench: the scene has no FieldAssistant");
+    buildRunning = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{buildRunning};
+    engine::Routine build = field->CreateField();
+    co_yield engine::Yield(std::move(build));
+    isBuilt = true;
+    playing = true;
+    mode = PlayingMode::Wait;
+    Project::onLevelStart.Raise();
+}
+
+void BoardBench::Remove() {
+    StopAllCoroutines();
+    const bool hadBoard = isBuilt || !Slot::all.empty();
+    if (FieldAssistant* field = FieldAssistant::main.Get())
+        field->RemoveField();
+    isBuilt = false;
+    playing = false;
+    mode = PlayingMode::NA;
+    if (hadBoard)
+        Project::onLevelEnd.Raise();
+}
+
+bool BoardBench::SetMode(PlayingMode newMode) {
+    if (mode != PlayingMode::Wait)
+        return BoardSession::SetMode(newMode);
+    mode = newMode;
+    Project::onPlayingModeChanged.Raise(newMode);
+    return true;
+}
+
+void BoardBench::Update() {
+    if (mode != PlayingMode::Gravity)
+        return;
+    if (!Settled())
+        return;
+    mode = PlayingMode::Wait;
+    Project::onPlayingModeChanged.Raise(PlayingMode::Wait);
+}
+
+int BoardBench::Hit(const int2& at, HitReason reason) {
+    Slot* cell = Slot::HasSlot(at);
+    if (!cell)
+        throw std::invalid_argument("no cell at " + at.ToString());
+    ++matchCounter;
+    const HitContext context(*cell, reason);
+    return cell->HitAndScore(&context);
+}
+
+void BoardBench::SetWindow(int row) {
+    active.position.y = std::clamp(row, 0, playedLevel ? TopWindowRow(*playedLevel) : 0);
+    Slot::CalculateActiveSlots();
+}
+
+bool BoardBench::Settled() const { return isBuilt && !buildRunning && BoardDumps::AtRest(); }

@@ -1,0 +1,172 @@
+#include "board/Automation/BoardDumps.h"
+
+#include "engine/base/NumberText.h"
+#include "engine/runtime/Transform.h"
+
+#include "board/Automation/BoardBench.h"
+#include "board/BoardSession.h"
+#include "board/Items/Chips/SlotGenerator.h"
+#include "board/Items/Chips/SlotGeneratorExtended.h"
+#include "board/Items/IBlock.h"
+#include "board/Items/IChip.h"
+#include "board/Items/IChipPhysic.h"
+#include "board/Items/IColored.h"
+#include "board/Items/ILayered.h"
+#include "board/Items/ISlotModifier.h"
+#include "board/Items/Slot.h"
+#include "board/LevelDesign.h"
+#include "core/Assistants/GameCore/Side.h"
+
+#include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <optional>
+
+using nlohmann::ordered_json;
+using Tavrik::GameCore::int2;
+using Tavrik::GameCore::kSideTable;
+
+namespace {
+
+ordered_json Point(const int2& at) { return ordered_json::array({at.x, at.y}); }
+
+// Single-precision values as the shortest decimal that reads back the same ("3.15", not
+// 3.1499998569488525).
+double Shortest(float value) {
+    const std::optional<double> parsed = engine::ParseDouble(engine::FloatToString(value));
+    return parsed ? *parsed : static_cast<double>(value);
+}
+
+ordered_json Vector(const engine::Vector3& v) {
+    return ordered_json::array({Shortest(v.x), Shortest(v.y), Shortest(v.z)});
+}
+
+ordered_json DumpContent(ISlotContent* content) {
+    if (!content)
+        return nullptr;
+    ordered_json out;
+    out["name"] = content->gameObject().GetName();
+    out["type"] = content->GetType().GetName();
+    out["shortName"] = content->shortName;
+    const IColored* colored = content->colored();
+    out["color"] = colored ? ordered_json(kItemColorTable.ToString(colored->color())) : ordered_json(nullptr);
+    const ILayered* layered = content->layered();
+    out["layer"] = layered ? ordered_json(layered->layer()) : ordered_json(nullptr);
+    out["destroying"] = content->destroying();
+    if (const auto* chip = dynamic_cast<const IChip*>(content)) {
+        out["offset"] = Vector(chip->transform().localPosition());
+        out["falling"] = chip->falling;
+    }
+    return out;
+}
+
+ordered_json DumpCell(const Slot& cell) {
+    ordered_json out;
+    out["pos"] = Point(cell.position);
+    out["name"] = cell.gameObject().GetName();
+    out["world"] = Vector(cell.transform().position());
+    out["active"] = cell.isActiveSlot;
+    out["interactive"] = Slot::IsInteractive(cell);
+    out["gravity"] = cell.gravity;
+    ordered_json falling = ordered_json::object();
+    for (const auto& [side, target] : cell.falling) {
+        const Slot* to = target.Get();
+        falling[kSideTable.ToString(side)] = to ? Point(to->position) : ordered_json(nullptr);
+    }
+    out["falling"] = falling;
+    ordered_json walls = ordered_json::array();
+    for (const auto& [side, wall] : cell.wallsWithThisSlot)
+        walls.push_back(kSideTable.ToString(side));
+    out["walls"] = walls;
+    out["block"] = DumpContent(cell.block());
+    out["chip"] = DumpContent(cell.chip());
+    ordered_json modifiers = ordered_json::array();
+    for (const engine::Ref<ISlotModifier>& modifier : cell.modifiers)
+        if (ISlotModifier* m = modifier.Get())
+            modifiers.push_back(DumpContent(m));
+    out["modifiers"] = modifiers;
+    return out;
+}
+
+} // namespace
+
+bool BoardDumps::AtRest() {
+    if (ISlotContent::IsGravityLocked())
+        return false;
+    for (const ISlotContent* content : ILiveContent::GetAll<ISlotContent>()) {
+        if (content->destroying())
+            return false;
+        if (const auto* chip = dynamic_cast<const IChip*>(content))
+            if (chip->falling || glm::dot(chip->impuls, chip->impuls) > 0.0f ||
+                chip->transform().localPosition() != engine::Vector3{0.0f, 0.0f, 0.0f})
+                return false;
+    }
+    for (const auto& [at, cellRef] : Slot::all) {
+        const Slot* cell = cellRef.Get();
+        if (cell && !cell->block() && !cell->chip() && cell->CheckModifier([](ISlotModifier& m) {
+                return dynamic_cast<SlotGenerator*>(&m) || dynamic_cast<SlotGeneratorExtended*>(&m);
+            }))
+            return false;
+    }
+    return true;
+}
+
+bool BoardDumps::Settled() {
+    if (const BoardBench* bench = BoardBench::Find())
+        return bench->Settled();
+    return !Slot::all.empty() && AtRest();
+}
+
+std::string BoardDumps::State() {
+    if (const BoardBench* bench = BoardBench::Find(); bench && bench->building())
+        return "building";
+    if (Slot::all.empty())
+        return "none";
+    return Settled() ? "settled" : "moving";
+}
+
+ordered_json BoardDumps::DumpBoard() {
+    BoardSession& session = BoardSession::Current();
+    const std::shared_ptr<LevelDesign> level = session.design();
+    ordered_json out;
+    const BoardBench* bench = BoardBench::Find();
+    out["built"] = bench ? bench->built() : !Slot::all.empty();
+    out["level"] = level ? ordered_json(level->number) : ordered_json(nullptr);
+    out["size"] = level ? Point({level->width(), level->height()}) : ordered_json(nullptr);
+    out["deep"] = level ? ordered_json(level->deep) : ordered_json(nullptr);
+    out["deepHeight"] = level ? ordered_json(level->deepHeight) : ordered_json(nullptr);
+    const Tavrik::GameCore::area active = session.activeArea();
+    out["activeArea"] = ordered_json::array({active.position.x, active.position.y, active.size.x, active.size.y});
+    out["physic"] = IChipPhysic::GetName(session.chipPhysic());
+    out["mode"] = kPlayingModeTable.ToString(session.GetMode());
+    out["matchDate"] = session.matchDate();
+    out["settled"] = Settled();
+    ordered_json lockers = ordered_json::array();
+    for (const engine::Ref<ILiveContent>& locker : ISlotContent::gravityLockers)
+        if (const ILiveContent* live = locker.Get())
+            lockers.push_back(live->gameObject().GetName());
+    out["gravityLockers"] = lockers;
+    std::map<std::string, int> counts;
+    for (const ISlotContent* content : ILiveContent::GetAll<ISlotContent>())
+        ++counts[content->gameObject().GetName()];
+    ordered_json countsJson = ordered_json::object();
+    for (const auto& [name, count] : counts)
+        countsJson[name] = count;
+    out["counts"] = countsJson;
+    ordered_json cells = ordered_json::array();
+    for (const auto& [at, cellRef] : Slot::all)
+        if (const Slot* cell = cellRef.Get())
+            cells.push_back(DumpCell(*cell));
+    out["cells"] = cells;
+    return out;
+}
+
+ordered_json BoardDumps::DumpLevel() {
+    ordered_json out;
+    const BoardBench* bench = BoardBench::Find();
+    const std::shared_ptr<LevelDesign> level = bench ? bench->loaded() : BoardSession::Current().design();
+    out["number"] = level ? ordered_json(level->number) : ordered_json(nullptr);
+    out["xml"] = level ? ordered_json(level->ToXml(bench ? bench->rootName() : "level")) : ordered_json(nullptr);
+    return out;
+}

@@ -1,0 +1,45 @@
+#include "board/Items/Chips/Pearl.h"
+
+#include "board/BoardSession.h"
+#include "core/Assistants/Project.h"
+
+#include <optional>
+
+ENGINE_REGISTER(Pearl) {}
+
+engine::Routine Pearl::Destroying() {
+    OnUnpress();
+    co_return;
+}
+
+void Pearl::OnPress() {
+    IChip::OnPress();
+    StopListening();
+    chainListener =
+        Project::onStackCountChanged.Add(engine::Ref<engine::Object>(*this), [this] { OnStackCountChanged(); });
+}
+
+void Pearl::OnUnpress() {
+    IChip::OnUnpress();
+    StopListening();
+    ISlotContent::Repaint(*this, ItemColor::Universal);
+}
+
+void Pearl::OnKill() {
+    StopListening();
+    IChip::OnKill();
+}
+
+void Pearl::OnStackCountChanged() {
+    if (const std::optional<ItemColor> chainColor = BoardSession::Current().stackColor())
+        ISlotContent::Repaint(*this, *chainColor);
+}
+
+void Pearl::StopListening() {
+    Project::onStackCountChanged.Remove(chainListener);
+    chainListener = engine::kNoEventToken;
+}
+
+void Pearl::Serialize(pugi::xml_node& /*element*/) const {}
+
+void Pearl::Deserialize(const pugi::xml_node& /*element*/, SlotContent& /*entry*/) {}

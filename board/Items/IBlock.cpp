@@ -1,0 +1,3 @@
+#include "board/Items/IBlock.h"
+
+ENGINE_REGISTER(IBlock) {}

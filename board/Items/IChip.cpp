@@ -1,0 +1,44 @@
+#include "board/Items/IChip.h"
+
+#include "engine/runtime/Transform.h"
+
+#include "board/Items/Slot.h"
+#include "core/Assistants/Project.h"
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+
+ENGINE_REGISTER(IChip) {}
+
+void IChip::Initialize() {
+    ISlotContent::Initialize();
+    StartCoroutine(FallingBody::Motion(engine::Ref<ISlotContent>(*this)));
+}
+
+void IChip::ParentRemove() {
+    if (Slot* cell = slot.Get(); cell && cell->chip() == this)
+        cell->SetChip(nullptr);
+}
+
+void IChip::Explode(const engine::Vector3& center, float radius, float force) {
+    // No chip lies within a radius that is not positive, and a push that is not a number would
+    // leave the chip's position undefined for good.
+    if (!(radius > 0.0f) || !std::isfinite(force))
+        return;
+    const Project* project = Project::main.Get();
+    const float multiplier = project ? project->explosion_multiplier : Project::kDefaultExplosionMultiplier;
+    for (IChip* chip : ILiveContent::GetAll<IChip>([](IChip& c) { return c.isActiveContent(); })) {
+        const Slot* cell = chip->slot.Get();
+        if (!cell || cell->block())
+            continue;
+        const engine::Vector3 position = chip->transform().position();
+        const float distance = glm::length(position - center);
+        if (distance > radius)
+            continue;
+        const float falloff = (radius - distance) / radius;
+        engine::Vector3 push = (position - center) * multiplier * force * (falloff * falloff);
+        push.z = 0.0f;
+        chip->AddImpuls(push);
+    }
+}

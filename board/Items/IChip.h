@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/base/Math.h"
+
+#include "board/Items/FallingBody.h"
+#include "board/Items/ISlotContent.h"
+
+/// Base of the pieces that fall: each chip runs its own motion routine from its registration
+/// until it has no cell.
+class IChip : public ISlotContent, public FallingBody {
+    ENGINE_OBJECT(IChip, ISlotContent)
+
+public:
+    IChip() = default;
+
+    /// Registration, then the motion routine starts.
+    void Initialize() override;
+    /// Plays the landing (nothing to play without a clip player).
+    void OnLand() override {}
+    /// Clears the chip from its cell.
+    void ParentRemove();
+
+    /// Pushes every live chip in an active cell without a block away from `center`: by the
+    /// distance vector times `explosion_multiplier` times `force`, falling off quadratically to
+    /// nothing at `radius`. A radius that is not positive or a force that is not finite pushes
+    /// nothing.
+    static void Explode(const engine::Vector3& center, float radius, float force);
+};

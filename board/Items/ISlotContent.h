@@ -1,0 +1,101 @@
+#pragma once
+
+#include "engine/runtime/Ref.h"
+#include "engine/runtime/Routine.h"
+
+#include "board/ItemColor.h"
+#include "board/Items/HitContext.h"
+#include "core/Assistants/GameCore/ILiveContent.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pugi {
+class xml_node;
+} // namespace pugi
+
+class IColored;
+class IDestroyable;
+class ILayered;
+class Slot;
+class SlotContent;
+
+/// Base of everything that sits in a board cell: chips, blocks and cell modifiers. A content is
+/// made from a template, set up into a cell, hit any number of times, and ends through its
+/// destroying sequence or when the board is removed.
+class ISlotContent : public ILiveContent {
+    ENGINE_OBJECT(ISlotContent, ILiveContent)
+
+public:
+    ISlotContent() = default;
+
+    /// Live objects while which gravity and matching wait. Weak: a destroyed entry counts as gone.
+    static std::vector<engine::Ref<ILiveContent>> gravityLockers;
+    /// True while a live entry is in `gravityLockers`; drops the dead ones.
+    static bool IsGravityLocked();
+
+    std::string shortName;                    // compares pieces of the same kind (template data)
+    bool IsInfiniteMachine = false;           // not worn down while collection goals still want it (template data)
+    int birthDate = -1;                       // match counter when it was made; -1 unless a rule stamps it
+    engine::Ref<Slot> slot;                   // the cell that holds it; null before set-up and after detaching
+    std::optional<HitContext> context;        // the last hit that reached it; none before the first
+    std::shared_ptr<SlotContent> slotContent; // the level entry it was made from; null when made in play
+
+    /// The content as one of its interfaces; null when it is not one.
+    IDestroyable* destroyable();
+    IColored* colored();
+    ILayered* layered();
+    const IColored* colored() const;
+    /// Its cell's `isActiveSlot`; false without a cell.
+    bool isActiveContent() const;
+    /// Its destroying sequence has started (never goes back).
+    bool destroying() const { return _destroying; }
+
+    /// Registration as a live object.
+    void Initialize() override;
+    /// Leaves `gravityLockers`.
+    void OnKill() override;
+
+    virtual void OnPress();
+    virtual void OnUnpress();
+    virtual void OnStartDestroying() {}
+    virtual void OnEndDestroying() {}
+    /// One hit; returns its score. `hitContext` may be null (a hit without context).
+    virtual int Hit(const HitContext* hitContext);
+    /// Clip names, in the order the template lists them.
+    virtual std::vector<std::string> GetAnimationNames() const;
+    /// The same names without "Pressed".
+    virtual std::vector<std::string> GetSoundNames() const;
+    /// Writes the piece's own state for a saved session.
+    virtual void Serialize(pugi::xml_node& element) const = 0;
+    /// Reads it back into `slotContent`.
+    virtual void Deserialize(const pugi::xml_node& element, SlotContent& slotContent) = 0;
+
+    /// Keeps `info` as `slotContent`, then `Setup(cell)`.
+    void Setup(Slot* cell, std::shared_ptr<SlotContent> info);
+    /// Places the content in `cell` at its centre and links it there; a null cell logs
+    /// "Slot==null" and leaves it unattached.
+    void Setup(Slot* cell);
+    /// Removes the content at once: no destroying sequence.
+    void Hide();
+    /// Sets the colour of a coloured content.
+    static void Repaint(ISlotContent& content, ItemColor color);
+
+    /// Starts the destroying sequence on this content; nothing when it is not destroyable or
+    /// the sequence already started.
+    void StartDestroying();
+
+protected:
+    /// The destroying sequence. Raises the game events in this order: `onChipCrush`, one frame,
+    /// `onSlotContentPrepareToDestroy`, 0.05 s, the piece's `Destroying`, `onSlotContentDestroyed`,
+    /// `onSomeContentDestroyed`; then the content is killed. Gravity waits for it from the
+    /// prepare event on.
+    engine::Routine _Destroying();
+
+    bool _destroying = false;
+
+private:
+    static void RemoveLocker(const ILiveContent& content);
+};

@@ -1,0 +1,3 @@
+#include "board/Items/ISlotModifier.h"
+
+ENGINE_REGISTER(ISlotModifier) {}

@@ -1,0 +1,32 @@
+#include "board/Items/Reaction.h"
+
+#include "engine/runtime/SubclassTable.h"
+
+#include "board/Items/Chips/SodaGoalReaction.h"
+
+#include <algorithm>
+
+namespace {
+
+// Every reaction class, in the game's registry order; that order decides among equal
+// priorities. The reactions of the other pieces take their places in this list.
+const engine::SubclassTable<Reaction>& Reactions() {
+    static const engine::SubclassTable<Reaction> table{
+        engine::SubclassTable<Reaction>::Of<SodaGoalReaction>(),
+    };
+    return table;
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<Reaction>> Reaction::GetReactions() {
+    std::vector<std::unique_ptr<Reaction>> reactions;
+    for (std::unique_ptr<Reaction>& reaction : Reactions().CreateAll())
+        if (reaction->IsSuitable())
+            reactions.push_back(std::move(reaction));
+    std::stable_sort(reactions.begin(), reactions.end(),
+                     [](const std::unique_ptr<Reaction>& a, const std::unique_ptr<Reaction>& b) {
+                         return a->GetPriority() < b->GetPriority();
+                     });
+    return reactions;
+}
