@@ -10,6 +10,7 @@
 #include "engine/runtime/Time.h"
 #include "engine/runtime/Transform.h"
 
+#include "bench/BenchAssets.h"
 #include "board/BoardSession.h"
 #include "board/Items/FieldAssistant.h"
 #include "board/Items/IChip.h"
@@ -27,18 +28,6 @@
 #include <string>
 
 namespace {
-
-std::filesystem::path AssetsFolder() {
-    if (const char* given = std::getenv("BISTRO_ASSETS"); given && *given)
-        return given;
-    if (std::filesystem::is_directory("assets"))
-        return "assets";
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    for (const std::filesystem::path& candidate : {exe / "../../assets", exe / "../../../assets"})
-        if (std::filesystem::is_directory(candidate))
-            return candidate;
-    return "assets";
-}
 
 // A session playing a copy of level 2 (9x9, generators on top, a row of walls) in Gravity.
 class BenchSession : public BoardSession {
@@ -60,7 +49,7 @@ struct Board {
     bool Prepare() {
         engine::Log::SetEchoToStderr(false);
         engine::Time::SetClock(std::make_unique<engine::FixedStepClock>());
-        const std::filesystem::path assets = AssetsFolder();
+        const std::filesystem::path assets = bench::AssetsFolder();
         engine::Prefabs::SetRoot(assets);
         engine::Resources::SetRoot(assets);
         std::ifstream in(assets / "Resources/Levels/level_00000002.xml", std::ios::binary);

@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 
+#include "bench/BenchAssets.h"
 #include "board/LevelDesign.h"
 
 #include <benchmark/benchmark.h>
@@ -13,22 +14,8 @@
 
 namespace {
 
-// The assets folder as the game finds it: $BISTRO_ASSETS, ./assets, or two or three folders
-// above the executable (build/<preset>/LevelBench).
-std::filesystem::path AssetsFolder() {
-    if (const char* given = std::getenv("BISTRO_ASSETS"); given && *given)
-        return given;
-    if (std::filesystem::is_directory("assets"))
-        return "assets";
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    for (const std::filesystem::path& candidate : {exe / "../../assets", exe / "../../../assets"})
-        if (std::filesystem::is_directory(candidate))
-            return candidate;
-    return "assets";
-}
-
 std::string FirstLevel() {
-    std::ifstream in(AssetsFolder() / "Resources/Levels/level_00000001.xml", std::ios::binary);
+    std::ifstream in(bench::AssetsFolder() / "Resources/Levels/level_00000001.xml", std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

@@ -27,6 +27,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include "bench/BenchAssets.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -36,12 +38,6 @@
 using namespace engine;
 
 namespace {
-
-std::filesystem::path AssetsFolder() {
-    if (const char* env = std::getenv("BISTRO_ASSETS"); env && *env)
-        return env;
-    return BISTRO_SOURCE_ASSETS;
-}
 
 // A headless engine on a 1080x1920 screen with the pointer resting on it.
 struct HeadlessUI {
@@ -86,7 +82,7 @@ Image& AddImage(Transform& parent, const char* name, float x, float y, float w, 
 
 void BM_HeadlessFrameOfPagesScene(benchmark::State& state) {
     HeadlessUI ui;
-    const std::filesystem::path assets = AssetsFolder();
+    const std::filesystem::path assets = bench::AssetsFolder();
     Resources::SetRoot(assets);
     SpriteCatalogue::Load(assets / "sprites");
     Prefabs::SetRoot(assets);

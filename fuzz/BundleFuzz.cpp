@@ -25,11 +25,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        fuzz::QuietLog();
-        return true;
-    }();
-    (void)quiet;
+    fuzz::QuietLog();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::shared_ptr<engine::AssetBundle> bundle;
     try {

@@ -23,7 +23,8 @@ namespace fuzz {
     std::abort();
 }
 
-/// Keeps the expected warnings of refused inputs off standard error; call once per run.
+/// Keeps the expected warnings of refused inputs off standard error; cheap enough to call for
+/// every input.
 inline void QuietLog() { engine::Log::SetEchoToStderr(false); }
 
 /// A new empty folder under the temporary folder, kept for the whole run.

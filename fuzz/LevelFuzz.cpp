@@ -50,11 +50,7 @@ void ReadAsContent(const std::string& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::Log::SetEchoToStderr(false);
-        return true;
-    }();
-    (void)quiet;
+    engine::Log::SetEchoToStderr(false);
 
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::shared_ptr<LevelDesign> level;

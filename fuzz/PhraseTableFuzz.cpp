@@ -14,11 +14,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        fuzz::QuietLog();
-        return true;
-    }();
-    (void)quiet;
+    fuzz::QuietLog();
 
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     try {

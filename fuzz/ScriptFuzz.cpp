@@ -153,11 +153,7 @@ void CheckLine(std::string_view script, const ScriptLine& line, int lastNumber) 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        fuzz::QuietLog();
-        return true;
-    }();
-    (void)quiet;
+    fuzz::QuietLog();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::istringstream script{std::string(text)};
     const std::vector<ScriptLine> lines = ScriptRunner::ReadLines(script);

@@ -47,11 +47,7 @@ void Walk(const pugi::xml_node& root, std::string_view text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        fuzz::QuietLog();
-        return true;
-    }();
-    (void)quiet;
+    fuzz::QuietLog();
 
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     pugi::xml_document document;
