@@ -15,9 +15,7 @@
 
 using Tavrik::GameCore::area;
 
-ENGINE_REGISTER(DeepLevelEdges) {
-    type.Field("top", &DeepLevelEdges::top).Field("bottom", &DeepLevelEdges::bottom);
-}
+ENGINE_REGISTER(DeepLevelEdges) { type.Field("top", &DeepLevelEdges::top).Field("bottom", &DeepLevelEdges::bottom); }
 
 namespace {
 

@@ -29,10 +29,10 @@ public:
     /// The field camera's engine camera; null once it is destroyed (or when it has none).
     inline static engine::Ref<engine::Camera> camera;
 
-    bool animate = false;                          // a show or hide movement is running
+    bool animate = false;                             // a show or hide movement is running
     engine::Vector3 targetPosition{0.0f, 0.0f, 0.0f}; // where the last show movement ends
-    float targetSize = 0.0f;                       // fitted orthographic half-height, without ExtraFix
-    float ExtraFix = 0.0f;                         // added to every orthographic size given (scene data)
+    float targetSize = 0.0f;                          // fitted orthographic half-height, without ExtraFix
+    float ExtraFix = 0.0f;                            // added to every orthographic size given (scene data)
 
     void Start() override;
     void OnDestroy() override;
@@ -60,8 +60,7 @@ public:
     static constexpr float kDepth = -10.0f;
 
 private:
-    static engine::Routine ShowRoutine(engine::Ref<GameCamera> self, float speed, engine::Vector3 position,
-                                       float size);
+    static engine::Routine ShowRoutine(engine::Ref<GameCamera> self, float speed, engine::Vector3 position, float size);
     static engine::Routine HideRoutine(engine::Ref<GameCamera> self);
     void SetSize(float size); // the engine camera's orthographic size, when there is one
 

@@ -229,4 +229,4 @@ void BoardBench::SetWindow(int row) {
             camera->ShowField(3.0f);
 }
 
-bool BoardBench::Settled() const { return isBuilt && !buildRunning && BoardDumps::AtRest(); }
+bool BoardBench::Settled() const { return isBuilt && playing && !buildRunning && BoardDumps::AtRest(); }

@@ -17,8 +17,8 @@ class IChipPhysic;
 /// The "Board" bench scene's stand-in for a session: it loads a level, plays a copy of it on the
 /// scene's `FieldAssistant` and answers the board's session reads. Once the board is built it
 /// plays the session's intro on the field camera (below the board, then the show movement at 20
-/// cells per second); playing once that has ended, in `Wait`; a mode change is allowed only from `Wait`, and the bench goes back to `Wait`
-/// once the board has settled after `Gravity`. It has no goals of its own; `Complete` makes every
+/// cells per second); playing once that has ended, in `Wait`; a mode change is allowed only from `Wait`, and the bench
+/// goes back to `Wait` once the board has settled after `Gravity`. It has no goals of its own; `Complete` makes every
 /// goal read complete.
 class BoardBench : public engine::Behaviour, public BoardSession {
     ENGINE_OBJECT(BoardBench, engine::Behaviour)
@@ -59,8 +59,8 @@ public:
     bool building() const { return buildRunning; }
     bool removing() const { return removeRunning; }
     bool built() const { return isBuilt; }
-    /// Built, with nothing locking gravity, being destroyed, falling, pushed or off centre, and no
-    /// generator cell without a block left empty.
+    /// Built and playing (the camera's intro has ended), with nothing locking gravity, being
+    /// destroyed, falling, pushed or off centre, and no generator cell without a block left empty.
     bool Settled() const;
     /// The level as read (not the copy being played); null before the first load.
     std::shared_ptr<LevelDesign> loaded() const { return loadedLevel; }

@@ -40,8 +40,8 @@ ordered_json DumpEdges() {
     ordered_json out;
     out["top"] = top ? ordered_json(Shortest(top->localPosition().y)) : ordered_json(nullptr);
     out["bottom"] = bottom ? ordered_json(Shortest(bottom->localPosition().y)) : ordered_json(nullptr);
-    out["active"] = (top && top->gameObject().activeInHierarchy()) &&
-                    (bottom && bottom->gameObject().activeInHierarchy());
+    out["active"] =
+        (top && top->gameObject().activeInHierarchy()) && (bottom && bottom->gameObject().activeInHierarchy());
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/runtime/GameObject.h"
@@ -9,12 +10,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
+#include "board/BoardFixture.h"
 #include "board/BoardSession.h"
 #include "board/FieldArea.h"
 #include "board/GameCamera.h"
 #include "core/UI/UIAssistant.h"
-#include "board/BoardFixture.h"
-#include "engine/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

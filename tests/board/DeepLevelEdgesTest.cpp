@@ -33,8 +33,8 @@ protected:
         CameraTest::TearDown();
     }
 
-    DeepLevelEdges* edges = nullptr;    // owned by the scene
-    engine::Transform* top = nullptr;   // owned by the scene
+    DeepLevelEdges* edges = nullptr;     // owned by the scene
+    engine::Transform* top = nullptr;    // owned by the scene
     engine::Transform* bottom = nullptr; // owned by the scene
 };
 

@@ -28,10 +28,10 @@ void ExpectNear(const engine::Vector3& actual, const engine::Vector3& expected) 
 
 TEST_F(CameraTest, FitsTheActiveAreaIntoTheFieldArea) {
     struct Case {
-        int width, height;           // screen pixels
-        engine::Vector2 field, at;   // the field area's size and anchored position
-        float size;                  // expected orthographic size (no ExtraFix)
-        engine::Vector3 position;    // expected camera position
+        int width, height;         // screen pixels
+        engine::Vector2 field, at; // the field area's size and anchored position
+        float size;                // expected orthographic size (no ExtraFix)
+        engine::Vector3 position;  // expected camera position
     };
     // Landscape: the canvas is 1080 x 607.5; a flat field area is limited by its height,
     // 0.5 * 0.7 * 9 * 607.5 / 300 + 0.5.
@@ -39,7 +39,11 @@ TEST_F(CameraTest, FitsTheActiveAreaIntoTheFieldArea) {
         {1080, 1920, {900.0f, 1200.0f}, {0.0f, 100.0f}, 7.22f, {3.15f, 2.397917f, -10.0f}},
         {1080, 1920, {900.0f, 1200.0f}, {0.0f, 0.0f}, 7.22f, {3.15f, 3.15f, -10.0f}},
         {1920, 1080, {900.0f, 300.0f}, {0.0f, 0.0f}, 6.87875f, {3.15f, 3.15f, -10.0f}},
-        {1920, 1080, {900.0f, 300.0f}, {54.0f, 30.375f}, 6.87875f,
+        {1920,
+         1080,
+         {900.0f, 300.0f},
+         {54.0f, 30.375f},
+         6.87875f,
          {3.15f - 2.0f * 0.05f * 6.87875f * (1920.0f / 1080.0f), 3.15f - 2.0f * 0.05f * 6.87875f, -10.0f}},
     };
     for (const Case& c : cases) {
