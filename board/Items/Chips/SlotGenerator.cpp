@@ -122,6 +122,7 @@ void SlotGenerator::Check() {
     const Slot* cell = slot.Get();
     if (!session.sessionAssistantEnabled() || !cell || cell->chip() || cell->block() || ISlotContent::IsGravityLocked())
         return;
+    const Tavrik::GameCore::int2 at = cell->position; // the mode change's listeners may touch the board
     if (session.GetMode() == PlayingMode::Wait)
         session.SetMode(PlayingMode::Gravity);
     if (session.GetMode() != PlayingMode::Gravity)
@@ -137,7 +138,6 @@ void SlotGenerator::Check() {
         Drop(MainChip(), first);
         return;
     }
-    const Tavrik::GameCore::int2 at = cell->position;
     // A table entry may be replaced by another generator's set-up: walk a copy.
     const Table<GeneratedChipController> chips = generatedChips;
     for (const auto& [chip, controller] : chips) {
