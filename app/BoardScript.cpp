@@ -135,9 +135,14 @@ void BoardCommand(ScriptRunner& runner, const ScriptLine& line) {
         return;
     }
     if (verb == "remove") {
-        Bench(verb).Remove();
+        Bench(verb).HideAndRemove();
         Wait(
-            runner, [] { return Slot::all.empty() && !engine::GameObject::Find("SceneFolder"); }, verb);
+            runner,
+            [] {
+                const BoardBench* b = BoardBench::Find();
+                return (!b || !b->removing()) && Slot::all.empty() && !engine::GameObject::Find("SceneFolder");
+            },
+            verb);
         runner.Step(); // the removed objects are freed at the end of a frame
         return;
     }

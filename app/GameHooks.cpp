@@ -8,6 +8,7 @@
 #include "engine/ui/UIQuery.h"
 
 #include "app/BoardScript.h"
+#include "app/CameraScript.h"
 #include "app/Dumps.h"
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
@@ -157,4 +158,5 @@ void GameHooks::Install() {
                     [] { return nlohmann::ordered_json::parse(engine::AdNetwork::Instance().Calls().ToJson()); });
     ScriptRunner::RegisterCommand("debug", &DebugCommand);
     BoardScript::Install();
+    CameraScript::Install();
 }

@@ -7,6 +7,8 @@
 #include "engine/data/Resources.h"
 
 #include "board/Automation/BoardDumps.h"
+#include "board/DeepLevelEdges.h"
+#include "board/GameCamera.h"
 #include "board/Items/Chips/SlotGenerator.h"
 #include "board/Items/Chips/SlotGeneratorExtended.h"
 #include "board/Items/FieldAssistant.h"
@@ -18,6 +20,7 @@
 #include "board/LevelDesign.h"
 #include "board/SlotContent.h"
 #include "board/SlotSettings.h"
+#include "core/Assistants/GameCore/Content.h"
 #include "core/Assistants/GameCore/Utils.h"
 #include "core/Assistants/Project.h"
 
@@ -109,6 +112,8 @@ void BoardBench::Load(int number) {
     matchCounter = 0;
     complete = false;
     Bake();
+    if (playedLevel->deep)
+        Content::Emit<DeepLevelEdges>(kEdgesTemplate)->transform().SetLocalScale({5.0f, 1.0f, 1.0f});
     StartCoroutine(BuildRoutine());
 }
 
@@ -144,9 +149,19 @@ engine::Routine BoardBench::BuildRoutine() {
     engine::Routine build = field->CreateField();
     co_yield engine::Yield(std::move(build));
     isBuilt = true;
+    buildRunning = false;
+    // The session's intro: the camera waits below the board and flies up to it; play begins once
+    // it has arrived.
+    if (GameCamera* camera = GameCamera::main.Get())
+        camera->SetPosition(-5.0f, 5.0f);
+    Project::onLevelStart.Raise();
+    if (GameCamera* camera = GameCamera::main.Get()) {
+        camera->ShowField(20.0f);
+        while (GameCamera::main && GameCamera::main->animate)
+            co_yield engine::Yield();
+    }
     playing = true;
     mode = PlayingMode::Wait;
-    Project::onLevelStart.Raise();
 }
 
 void BoardBench::Remove() {
@@ -159,6 +174,24 @@ void BoardBench::Remove() {
     mode = PlayingMode::NA;
     if (hadBoard)
         Project::onLevelEnd.Raise();
+}
+
+void BoardBench::HideAndRemove() {
+    StopAllCoroutines();
+    removeRunning = true;
+    StartCoroutine(HideAndRemoveRoutine());
+}
+
+engine::Routine BoardBench::HideAndRemoveRoutine() {
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{removeRunning};
+    if (GameCamera* camera = GameCamera::main.Get()) {
+        engine::Routine hide = camera->HideFieldRoutine();
+        co_yield engine::Yield(std::move(hide));
+    }
+    Remove();
 }
 
 bool BoardBench::SetMode(PlayingMode newMode) {
@@ -188,8 +221,12 @@ int BoardBench::Hit(const int2& at, HitReason reason) {
 }
 
 void BoardBench::SetWindow(int row) {
+    const int before = active.position.y;
     active.position.y = std::clamp(row, 0, playedLevel ? TopWindowRow(*playedLevel) : 0);
     Slot::CalculateActiveSlots();
+    if (active.position.y != before)
+        if (GameCamera* camera = GameCamera::main.Get())
+            camera->ShowField(3.0f);
 }
 
-bool BoardBench::Settled() const { return isBuilt && !buildRunning && BoardDumps::AtRest(); }
+bool BoardBench::Settled() const { return isBuilt && playing && !buildRunning && BoardDumps::AtRest(); }

@@ -15,9 +15,10 @@
 class IChipPhysic;
 
 /// The "Board" bench scene's stand-in for a session: it loads a level, plays a copy of it on the
-/// scene's `FieldAssistant` and answers the board's session reads. Playing once the board is
-/// built, in `Wait`; a mode change is allowed only from `Wait`, and the bench goes back to `Wait`
-/// once the board has settled after `Gravity`. It has no goals of its own; `Complete` makes every
+/// scene's `FieldAssistant` and answers the board's session reads. Once the board is built it
+/// plays the session's intro on the field camera (below the board, then the show movement at 20
+/// cells per second); playing once that has ended, in `Wait`; a mode change is allowed only from `Wait`, and the bench
+/// goes back to `Wait` once the board has settled after `Gravity`. It has no goals of its own; `Complete` makes every
 /// goal read complete.
 class BoardBench : public engine::Behaviour, public BoardSession {
     ENGINE_OBJECT(BoardBench, engine::Behaviour)
@@ -26,6 +27,9 @@ public:
     BoardBench() = default;
 
     int level = 1; // the level loaded at start (scene data)
+
+    /// Emitted on a deep level to mark its window.
+    static constexpr const char* kEdgesTemplate = "DeepLevelEdges";
 
     /// The bench that is current; null when none is.
     static BoardBench* Find();
@@ -42,17 +46,21 @@ public:
     void Load(int number);
     /// Removes the board.
     void Remove();
+    /// Runs the field camera's hide movement, then removes the board (`removing` until then).
+    void HideAndRemove();
     /// Raises the match counter, then hits the cell with a one-cell context; the score. Throws
     /// std::invalid_argument when there is no cell there.
     int Hit(const Tavrik::GameCore::int2& at, HitReason reason);
     /// The lower row of the window of a deep level, kept between 0 and the highest row a window fits.
+    /// A window that moves has the field camera follow it (`ShowField(3)`).
     void SetWindow(int row);
     void CompleteGoals() { complete = true; }
 
     bool building() const { return buildRunning; }
+    bool removing() const { return removeRunning; }
     bool built() const { return isBuilt; }
-    /// Built, with nothing locking gravity, being destroyed, falling, pushed or off centre, and no
-    /// generator cell without a block left empty.
+    /// Built and playing (the camera's intro has ended), with nothing locking gravity, being
+    /// destroyed, falling, pushed or off centre, and no generator cell without a block left empty.
     bool Settled() const;
     /// The level as read (not the copy being played); null before the first load.
     std::shared_ptr<LevelDesign> loaded() const { return loadedLevel; }
@@ -73,6 +81,7 @@ public:
 
 private:
     engine::Routine BuildRoutine();
+    engine::Routine HideAndRemoveRoutine();
     void Bake();
 
     std::shared_ptr<LevelDesign> loadedLevel;
@@ -87,4 +96,5 @@ private:
     bool complete = false;
     bool isBuilt = false;
     bool buildRunning = false;
+    bool removeRunning = false;
 };
