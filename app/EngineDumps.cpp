@@ -1,6 +1,5 @@
 #include "app/EngineDumps.h"
 
-#include "engine/audio/AudioBackend.h"
 #include "engine/base/JsonMapper.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/GameObject.h"
@@ -15,10 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 using nlohmann::ordered_json;
 
@@ -110,33 +107,10 @@ ordered_json RoutinesDump() {
     return out;
 }
 
-// The audio backend's newest records, oldest first: what played, on which object, and when.
-ordered_json SoundsDump() {
-    constexpr std::size_t kShown = 200;
-    const std::vector<engine::AudioRecord>& records = engine::Audio::Records();
-    const std::size_t first = records.size() > kShown ? records.size() - kShown : 0;
-    ordered_json list = ordered_json::array();
-    for (std::size_t i = first; i < records.size(); ++i) {
-        const engine::AudioRecord& r = records[i];
-        ordered_json item;
-        item["kind"] = engine::AudioRecord::KindName(r.kind);
-        item["clip"] = r.clip;
-        item["source"] = r.source;
-        item["frame"] = r.frame;
-        item["realtime"] = Number(r.time);
-        list.push_back(std::move(item));
-    }
-    ordered_json out;
-    out["total"] = records.size();
-    out["records"] = std::move(list);
-    return out;
-}
-
 } // namespace
 
 void EngineDumps::Install(const LogRing& log) {
     Dumps::Register("scene", [] { return SceneDump(); });
     Dumps::Register("log", [&log] { return LogDump(log); });
     Dumps::Register("routines", [] { return RoutinesDump(); });
-    Dumps::Register("sounds", [] { return SoundsDump(); });
 }
