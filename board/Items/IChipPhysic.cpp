@@ -39,7 +39,8 @@ const std::vector<std::unique_ptr<IChipPhysic>>& IChipPhysic::All() { return reg
 std::string IChipPhysic::GetName(const IChipPhysic& physic) {
     const Registry& r = registry();
     for (std::size_t i = 0; i < r.instances.size(); ++i) {
-        if (r.instances[i].get() != &physic && typeid(*r.instances[i]) != typeid(physic))
+        const IChipPhysic& instance = *r.instances[i];
+        if (&instance != &physic && typeid(instance) != typeid(physic))
             continue;
         std::string name = r.names[i];
         static const std::string suffix = "ChipPhysic";

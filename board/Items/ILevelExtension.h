@@ -4,6 +4,10 @@
 
 #include <memory>
 
+namespace pugi {
+class xml_node;
+} // namespace pugi
+
 class LevelExtensionInfo;
 
 /// A board-wide feature that is not a piece in a cell (walls, falling directions). The builder
@@ -19,4 +23,8 @@ public:
 
     /// Applies the feature to the built board.
     virtual void Setup(LevelExtensionInfo& entry) = 0;
+    /// The saved-session form: the entry's cells and level parameters read back into `entry`.
+    virtual void Deserialize(const pugi::xml_node& element, LevelExtensionInfo& entry);
+    /// Writes the entry in the saved-session form; nothing without an entry.
+    virtual void Serialize(pugi::xml_node& element) const;
 };

@@ -14,9 +14,11 @@
 namespace engine {
 namespace {
 
+// Never destroyed: renderers on prefab prototypes, which are statics too, leave it when the
+// program ends, after any static list of this file would be gone.
 std::vector<Renderer*>& Registry() {
-    static std::vector<Renderer*> renderers;
-    return renderers;
+    static auto* renderers = new std::vector<Renderer*>();
+    return *renderers;
 }
 
 } // namespace

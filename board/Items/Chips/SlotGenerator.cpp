@@ -69,13 +69,14 @@ void SlotGenerator::InitializeContent() {
     }
     for (const auto& [chip, controller] : conditionTemplates)
         generatedChips.emplace_back(chip, controller);
-    for (const auto& [chip, controller] : probabilityTemplates) {
+    for (const auto& entry : probabilityTemplates) {
+        const engine::Ref<IChip>& chip = entry.first;
         const auto listed = std::find_if(generatedChips.begin(), generatedChips.end(),
-                                         [&chip](const auto& entry) { return entry.first == chip; });
+                                         [&chip](const auto& candidate) { return candidate.first == chip; });
         if (listed == generatedChips.end())
-            generatedChips.emplace_back(chip, controller);
+            generatedChips.emplace_back(chip, entry.second);
         else
-            listed->second = controller;
+            listed->second = entry.second;
     }
     builtFrom = Content::main;
     initialized = true;
@@ -122,6 +123,7 @@ void SlotGenerator::Check() {
     const Slot* cell = slot.Get();
     if (!session.sessionAssistantEnabled() || !cell || cell->chip() || cell->block() || ISlotContent::IsGravityLocked())
         return;
+    const Tavrik::GameCore::int2 at = cell->position; // the mode change's listeners may touch the board
     if (session.GetMode() == PlayingMode::Wait)
         session.SetMode(PlayingMode::Gravity);
     if (session.GetMode() != PlayingMode::Gravity)
@@ -137,7 +139,6 @@ void SlotGenerator::Check() {
         Drop(MainChip(), first);
         return;
     }
-    const Tavrik::GameCore::int2 at = cell->position;
     // A table entry may be replaced by another generator's set-up: walk a copy.
     const Table<GeneratedChipController> chips = generatedChips;
     for (const auto& [chip, controller] : chips) {
