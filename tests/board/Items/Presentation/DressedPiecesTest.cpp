@@ -28,7 +28,8 @@ constexpr const char* kClips = R"({"clips": {
   "Pop": {"wrap": "Once", "length": 0.2},
   "Squash": {"wrap": "Once", "length": 0.2},
   "Shrink": {"wrap": "Once", "length": 0.3},
-  "Glow": {"wrap": "Once", "length": 0.15}
+  "Glow": {"wrap": "Once", "length": 0.15},
+  "Blink": {"wrap": "Loop", "length": 0.6}
 }})";
 
 // Plain chips and cells dressed as their templates dress them: a clip player, the named clips
@@ -71,7 +72,8 @@ protected:
         shade.AddComponent<SetSpriteColor>();
         shade.SetActive(false);
         go.AddComponent<engine::Animation>().playAutomatically = false;
-        go.AddComponent<ContentAnimator>().clips = {{"Awake", "Pop"}, {"Landing", "Squash"}, {"Destroying", "Shrink"}};
+        go.AddComponent<ContentAnimator>().clips = {
+            {"Awake", "Pop"}, {"Landing", "Squash"}, {"Destroying", "Shrink"}, {"Flashing", "Blink"}};
         go.AddComponent<ContentSound>().clips = {{"Destroying", "Crush"}, {"Landing", "Land"}};
         auto& chip = go.AddComponent<SimpleChip>();
         go.SetActive(true);
@@ -140,6 +142,20 @@ TEST_F(DressedPiecesTest, ALandingSoundsOnlyInAnActiveCell) {
         EXPECT_EQ(chip.animator.Get()->current_clip, "Landing");
         EXPECT_EQ(TakeShots(), active ? std::vector<std::string>{"Land"} : std::vector<std::string>{});
     }
+}
+
+TEST_F(DressedPiecesTest, FlashingGoesOnUntilTheNextSuccessfulSwap) {
+    Slot& cell = MakeCell({0, 0});
+    SimpleChip& chip = PutChip(cell);
+    chip.Flashing();
+    RunFor(0.9f); // into the second cycle
+    EXPECT_TRUE(chip.animator.Get()->IsPlaying("Flashing"));
+    Project::onSwapSuccess.Raise();
+    RunFor(0.25f); // the cycle ends at 1.2 s
+    EXPECT_TRUE(chip.animator.Get()->IsPlaying("Flashing"));
+    RunFor(0.15f);
+    EXPECT_FALSE(chip.animator.Get()->IsPlaying("Flashing"));
+    EXPECT_EQ(Project::onSwapSuccess.Count(), 0u); // it stopped listening
 }
 
 TEST_F(DressedPiecesTest, ACellHighlightsInItsColourAndDimsItsContents) {
