@@ -109,6 +109,15 @@ TEST_F(DressedPiecesTest, AChipPopsOnRegistrationAndRepaintDressesEveryPainter) 
     EXPECT_EQ(shade->backupColor, ItemColor::Blue); // inactive painters are painted too
 }
 
+TEST_F(DressedPiecesTest, ClipAndSoundNamesComeFromThePieceSorted) {
+    Slot& cell = MakeCell({0, 0});
+    SimpleChip& chip = PutChip(cell);
+    EXPECT_EQ(chip.animator.Get()->GetClipNames(),
+              (std::vector<std::string>{"Awake", "Destroying", "Flashing", "Landing", "Press", "Pressed", "Unpress"}));
+    EXPECT_EQ(chip.sound.Get()->GetClipNames(),
+              (std::vector<std::string>{"Awake", "Destroying", "Flashing", "Landing", "Press", "Unpress"}));
+}
+
 TEST_F(DressedPiecesTest, ADestroyedChipShrinksWithItsSoundAndGoesOnceTheClipEnds) {
     Slot& cell = MakeCell({0, 0});
     cell.isActiveSlot = true;
