@@ -1,5 +1,7 @@
 #include "app/GameHooks.h"
 
+#include "engine/audio/AudioBackend.h"
+#include "engine/base/JsonMapper.h"
 #include "engine/base/Log.h"
 #include "engine/base/NumberText.h"
 #include "engine/data/Prefs.h"
@@ -22,11 +24,36 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// The audio backend's newest records, oldest first: what played, on which object, and when.
+nlohmann::ordered_json DumpSounds() {
+    constexpr std::size_t kShown = 200;
+    const std::vector<engine::AudioRecord>& records = engine::Audio::Records();
+    const std::size_t first = records.size() > kShown ? records.size() - kShown : 0;
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (std::size_t i = first; i < records.size(); ++i) {
+        const engine::AudioRecord& r = records[i];
+        nlohmann::ordered_json item;
+        item["kind"] = engine::AudioRecord::KindName(r.kind);
+        item["clip"] = r.clip;
+        item["source"] = r.source;
+        item["frame"] = r.frame;
+        item["realtime"] = engine::JsonMapper::FloatAsJsonNumber(r.time);
+        list.push_back(std::move(item));
+    }
+    nlohmann::ordered_json out;
+    out["total"] = records.size();
+    out["records"] = std::move(list);
+    return out;
+}
 
 void DebugCommand(ScriptRunner&, const ScriptLine& line) {
     if (line.rest.empty())
@@ -154,6 +181,7 @@ void GameHooks::Install() {
     Dumps::Register("ui", [] { return nlohmann::ordered_json::parse(engine::UIQuery::DumpUi()); });
     Dumps::Register("prefs", [] { return nlohmann::ordered_json::parse(engine::Prefs::ToJsonText()); });
     Dumps::Register("analytics", [] { return DumpAnalytics(); });
+    Dumps::Register("sounds", [] { return DumpSounds(); });
     Dumps::Register("ads",
                     [] { return nlohmann::ordered_json::parse(engine::AdNetwork::Instance().Calls().ToJson()); });
     ScriptRunner::RegisterCommand("debug", &DebugCommand);

@@ -1,6 +1,7 @@
 #include "board/Automation/BoardDumps.h"
 
 #include "engine/base/NumberText.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/Transform.h"
 
 #include "board/Automation/BoardBench.h"
@@ -13,6 +14,7 @@
 #include "board/Items/IColored.h"
 #include "board/Items/ILayered.h"
 #include "board/Items/ISlotModifier.h"
+#include "board/Items/Presentation/ContentAnimator.h"
 #include "board/Items/Slot.h"
 #include "board/LevelDesign.h"
 #include "core/Assistants/GameCore/Side.h"
@@ -54,6 +56,10 @@ ordered_json DumpContent(ISlotContent* content) {
     const ILayered* layered = content->layered();
     out["layer"] = layered ? ordered_json(layered->layer()) : ordered_json(nullptr);
     out["destroying"] = content->destroying();
+    const ContentAnimator* animator = content->animator.Get();
+    out["clip"] = animator && animator->current_clip ? ordered_json(*animator->current_clip) : ordered_json(nullptr);
+    const engine::SpriteRenderer* renderer = content->GetComponent<engine::SpriteRenderer>();
+    out["sprite"] = renderer ? ordered_json(renderer->sprite) : ordered_json(nullptr);
     if (const auto* chip = dynamic_cast<const IChip*>(content)) {
         out["offset"] = Vector(chip->transform().localPosition());
         out["falling"] = chip->falling;

@@ -2,6 +2,8 @@
 
 #include "engine/runtime/Transform.h"
 
+#include "board/Items/Presentation/ContentAnimator.h"
+#include "board/Items/Presentation/ContentSound.h"
 #include "board/Items/Slot.h"
 #include "core/Assistants/Project.h"
 
@@ -14,6 +16,33 @@ ENGINE_REGISTER(IChip) {}
 void IChip::Initialize() {
     ISlotContent::Initialize();
     StartCoroutine(FallingBody::Motion(engine::Ref<ISlotContent>(*this)));
+}
+
+void IChip::OnLand() {
+    if (ContentAnimator* clips = animator.Get())
+        clips->Play("Landing");
+    if (ContentSound* sounds = sound.Get(); sounds && isActiveContent())
+        sounds->Play("Landing");
+}
+
+void IChip::Flashing() {
+    PlayClipAndSound("Flashing");
+    Project::onSwapSuccess.Remove(swapListener);
+    swapListener = Project::onSwapSuccess.Add(engine::Ref<engine::Object>(*this), [this] { StopFlashing(); });
+}
+
+void IChip::StopFlashing() {
+    if (ContentAnimator* clips = animator.Get())
+        clips->Complete("Flashing");
+    Project::onSwapSuccess.Remove(swapListener);
+    swapListener = engine::kNoEventToken;
+}
+
+void IChip::FlashingOnDemand() { PlayClipAndSound("Flashing"); }
+
+void IChip::StopFlashingOnDemand() {
+    if (ContentAnimator* clips = animator.Get())
+        clips->Complete("Flashing");
 }
 
 void IChip::ParentRemove() {

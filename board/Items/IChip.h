@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Math.h"
+#include "engine/runtime/Event.h"
 
 #include "board/Items/FallingBody.h"
 #include "board/Items/ISlotContent.h"
@@ -15,8 +16,15 @@ public:
 
     /// Registration, then the motion routine starts.
     void Initialize() override;
-    /// Plays the landing (nothing to play without a clip player).
-    void OnLand() override {}
+    /// Plays the clip "Landing", and its sound when the cell is active.
+    void OnLand() override;
+    /// Plays "Flashing" (clip and sound) until the next successful swap.
+    void Flashing();
+    /// Lets the "Flashing" clip finish its cycle and stops listening for the swap.
+    void StopFlashing();
+    /// Plays "Flashing" (clip and sound) until `StopFlashingOnDemand`.
+    void FlashingOnDemand();
+    void StopFlashingOnDemand();
     /// Clears the chip from its cell.
     void ParentRemove();
 
@@ -25,4 +33,7 @@ public:
     /// nothing at `radius`. A radius that is not positive or a force that is not finite pushes
     /// nothing.
     static void Explode(const engine::Vector3& center, float radius, float force);
+
+private:
+    engine::EventToken swapListener = engine::kNoEventToken; // set while flashing until a swap
 };

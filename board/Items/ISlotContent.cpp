@@ -11,6 +11,9 @@
 #include "board/Items/IDestroyable.h"
 #include "board/Items/ILayered.h"
 #include "board/Items/ItemColorUtils.h"
+#include "board/Items/Presentation/ContentAnimator.h"
+#include "board/Items/Presentation/ContentSound.h"
+#include "board/Items/Presentation/SetSpriteColor.h"
 #include "board/Items/Slot.h"
 #include "core/Assistants/Project.h"
 
@@ -49,13 +52,24 @@ bool ISlotContent::isActiveContent() const {
     return cell && cell->isActiveSlot;
 }
 
-void ISlotContent::Initialize() {}
+void ISlotContent::Initialize() {
+    animator = engine::Ref<ContentAnimator>(GetComponent<ContentAnimator>());
+    sound = engine::Ref<ContentSound>(GetComponent<ContentSound>());
+    PlayClipAndSound("Awake");
+}
 
 void ISlotContent::OnKill() { RemoveLocker(*this); }
 
-void ISlotContent::OnPress() {}
+void ISlotContent::OnPress() { PlayClipAndSound("Press"); }
 
-void ISlotContent::OnUnpress() {}
+void ISlotContent::OnUnpress() { PlayClipAndSound("Unpress"); }
+
+void ISlotContent::PlayClipAndSound(const std::string& clipName) {
+    if (ContentAnimator* clips = animator.Get())
+        clips->Play(clipName);
+    if (ContentSound* sounds = sound.Get())
+        sounds->Play(clipName);
+}
 
 int ISlotContent::Hit(const HitContext* hitContext) {
     if (!isActiveContent())
@@ -156,6 +170,17 @@ void ISlotContent::Hide() { Kill(); }
 void ISlotContent::Repaint(ISlotContent& content, ItemColor color) {
     if (IColored* asColored = content.colored())
         asColored->SetColor(color);
+    for (SetSpriteColor* painter : content.gameObject().GetComponentsInChildren<SetSpriteColor>(true))
+        painter->SetColor(color);
+}
+
+engine::Routine ISlotContent::PlayDestroying() {
+    if (ContentSound* sounds = sound.Get())
+        sounds->Play("Destroying");
+    if (ContentAnimator* clips = animator.Get()) {
+        engine::WaitWhile running = clips->PlayAndWait("Destroying");
+        co_yield engine::Yield(std::move(running));
+    }
 }
 
 void ISlotContent::StartDestroying() {

@@ -5,6 +5,8 @@
 
 #include "board/ItemColor.h"
 #include "board/Items/HitContext.h"
+#include "board/Items/IAnimated.h"
+#include "board/Items/ISounded.h"
 #include "core/Assistants/GameCore/ILiveContent.h"
 
 #include <memory>
@@ -16,6 +18,8 @@ namespace pugi {
 class xml_node;
 } // namespace pugi
 
+class ContentAnimator;
+class ContentSound;
 class IColored;
 class IDestroyable;
 class ILayered;
@@ -25,7 +29,7 @@ class SlotContent;
 /// Base of everything that sits in a board cell: chips, blocks and cell modifiers. A content is
 /// made from a template, set up into a cell, hit any number of times, and ends through its
 /// destroying sequence or when the board is removed.
-class ISlotContent : public ILiveContent {
+class ISlotContent : public ILiveContent, public IAnimated, public ISounded {
     ENGINE_OBJECT(ISlotContent, ILiveContent)
 
 public:
@@ -42,6 +46,8 @@ public:
     engine::Ref<Slot> slot;                   // the cell that holds it; null before set-up and after detaching
     std::optional<HitContext> context;        // the last hit that reached it; none before the first
     std::shared_ptr<SlotContent> slotContent; // the level entry it was made from; null when made in play
+    engine::Ref<ContentAnimator> animator;    // the object's clip player by name; null when it has none
+    engine::Ref<ContentSound> sound;          // the object's sound player by name; null when it has none
 
     /// The content as one of its interfaces; null when it is not one.
     IDestroyable* destroyable();
@@ -53,21 +59,23 @@ public:
     /// Its destroying sequence has started (never goes back).
     bool destroying() const { return _destroying; }
 
-    /// Registration as a live object.
+    /// Registration as a live object: finds the animator and the sound player and plays "Awake" on each.
     void Initialize() override;
     /// Leaves `gravityLockers`.
     void OnKill() override;
 
+    /// Plays "Press" (clip and sound).
     virtual void OnPress();
+    /// Plays "Unpress" (clip and sound).
     virtual void OnUnpress();
     virtual void OnStartDestroying() {}
     virtual void OnEndDestroying() {}
     /// One hit; returns its score. `hitContext` may be null (a hit without context).
     virtual int Hit(const HitContext* hitContext);
     /// Clip names, in the order the template lists them.
-    virtual std::vector<std::string> GetAnimationNames() const;
+    std::vector<std::string> GetAnimationNames() const override;
     /// The same names without "Pressed".
-    virtual std::vector<std::string> GetSoundNames() const;
+    std::vector<std::string> GetSoundNames() const override;
     /// Writes the piece's own state for a saved session.
     virtual void Serialize(pugi::xml_node& element) const = 0;
     /// Reads it back into `slotContent`.
@@ -80,8 +88,11 @@ public:
     void Setup(Slot* cell);
     /// Removes the content at once: no destroying sequence.
     void Hide();
-    /// Sets the colour of a coloured content.
+    /// Sets the colour of a coloured content, then paints every colour painter under its object
+    /// (inactive ones too) with it.
     static void Repaint(ISlotContent& content, ItemColor color);
+    /// Plays `clipName` on the animator and on the sound player, those that exist.
+    void PlayClipAndSound(const std::string& clipName);
 
     /// Starts the destroying sequence on this content; nothing when it is not destroyable or
     /// the sequence already started.
@@ -93,6 +104,9 @@ protected:
     /// `onSomeContentDestroyed`; then the content is killed. Gravity waits for it from the
     /// prepare event on.
     engine::Routine _Destroying();
+    /// Plays the sound "Destroying", then the clip "Destroying", and waits until the clip has
+    /// finished (nothing to wait for without an animator).
+    engine::Routine PlayDestroying();
 
     bool _destroying = false;
 

@@ -13,6 +13,8 @@
 #include "board/Items/IColored.h"
 #include "board/Items/ISlotModifier.h"
 #include "board/Items/ItemColorUtils.h"
+#include "board/Items/Presentation/ContentAnimator.h"
+#include "board/Items/Presentation/SetSpriteColor.h"
 #include "board/LevelDesign.h"
 #include "core/Assistants/GameCore/Utils.h"
 #include "core/Assistants/Project.h"
@@ -31,7 +33,7 @@ using Tavrik::GameCore::kSideTable;
 using Tavrik::GameCore::Side;
 using Tavrik::GameCore::Utils;
 
-ENGINE_REGISTER(Slot) { type.Field("gravity", &Slot::gravity); }
+ENGINE_REGISTER(Slot) { type.Field("gravity", &Slot::gravity).Field("highlight", &Slot::highlight); }
 
 Slot::SlotMap Slot::all;
 Slot::SlotMap Slot::allActive;
@@ -43,6 +45,7 @@ Slot::Slot() {
 }
 
 void Slot::Initialize() {
+    animator = engine::Ref<ContentAnimator>(GetComponent<ContentAnimator>());
     const Project* project = Project::main.Get();
     const float offset = project ? project->slot_offset : Project::kDefaultSlotOffset;
     if (auto* collider = GetComponent<engine::BoxCollider2D>())
@@ -221,6 +224,33 @@ void Slot::Repaint(ItemColor newColor) {
     if (IChip* c = chip(); c && c->colored())
         ISlotContent::Repaint(*c, newColor);
 }
+
+void Slot::Highlight() {
+    const ItemColor shown = color();
+    if (SetSpriteColor* painter = highlight.Get(); painter && ItemColorUtils::IsPhysicalColor(shown))
+        painter->SetColor(shown);
+    if (ContentAnimator* clips = animator.Get())
+        clips->Play("Highlight");
+}
+
+void Slot::Unlight() {
+    if (ContentAnimator* clips = animator.Get())
+        clips->Play("Unlight");
+}
+
+void Slot::DimColor() {
+    for (ISlotContent* content : Content())
+        for (SetSpriteColor* painter : content->gameObject().GetComponentsInChildren<SetSpriteColor>(true))
+            painter->OverrideColor(engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+}
+
+void Slot::UnDimColor() {
+    for (ISlotContent* content : Content())
+        for (SetSpriteColor* painter : content->gameObject().GetComponentsInChildren<SetSpriteColor>(true))
+            painter->ResetOvverridenColor();
+}
+
+std::vector<std::string> Slot::GetAnimationNames() const { return {"Highlight", "Unlight"}; }
 
 void Slot::InitializeAll() {
     for (const auto& [at, entry] : all) {

@@ -4,6 +4,7 @@
 
 #include "board/ItemColor.h"
 #include "board/Items/HitContext.h"
+#include "board/Items/IAnimated.h"
 #include "board/Items/WallCoord.h"
 #include "core/Assistants/GameCore/ILiveContent.h"
 #include "core/Assistants/GameCore/Side.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace pugi {
@@ -23,10 +25,12 @@ namespace engine {
 class TypeInfo;
 } // namespace engine
 
+class ContentAnimator;
 class IBlock;
 class IChip;
 class ISlotContent;
 class ISlotModifier;
+class SetSpriteColor;
 
 /// One existing cell of the board: a scene object at its grid position holding at most one
 /// block, at most one chip and any number of modifiers. It knows its eight neighbours, the
@@ -34,7 +38,7 @@ class ISlotModifier;
 ///
 /// The registries are static and hold weak handles: an entry of a destroyed cell reads null.
 /// The board builder fills them and empties them again when the board is removed.
-class Slot : public ILiveContent {
+class Slot : public ILiveContent, public IAnimated {
     ENGINE_OBJECT(Slot, ILiveContent)
 
 public:
@@ -45,7 +49,8 @@ public:
 
     /// Sets `slot` to itself and adds the falling side `Bottom`.
     Slot();
-    /// Registration: the cell's 2D box collider (when it has one) spans one cell spacing.
+    /// Registration: finds the cell's animator; the cell's 2D box collider (when it has one)
+    /// spans one cell spacing.
     void Initialize() override;
 
     static SlotMap all;       // every cell of the board, in the level file's order
@@ -64,6 +69,8 @@ public:
     SideMap falling;        // per falling side, the cell a chip falls into, or null
     bool gravity = true;    // chips leave this cell by gravity
     bool isActiveSlot = false;
+    engine::Ref<SetSpriteColor> highlight; // the highlight painter (template data); may be null
+    engine::Ref<ContentAnimator> animator; // the cell's clip player by name; null when it has none
 
     int x() const { return position.x; }
     int y() const { return position.y; }
@@ -117,6 +124,15 @@ public:
     void OnUnpress();
     /// Repaints the block when it is coloured, else the chip; physical colours and `Unknown` only.
     void Repaint(ItemColor newColor);
+    /// Paints `highlight` with the cell's colour when that is physical, and plays "Highlight".
+    void Highlight();
+    /// Plays "Unlight".
+    void Unlight();
+    /// Tints every colour painter under each content half grey; `UnDimColor` undoes it.
+    void DimColor();
+    void UnDimColor();
+    /// "Highlight" and "Unlight".
+    std::vector<std::string> GetAnimationNames() const override;
 
     // --- Board set-up ---
 

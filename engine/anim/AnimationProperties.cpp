@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationProperties.h"
 
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/runtime/Behaviour.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Transform.h"
@@ -60,6 +61,9 @@ void InstallBuiltIns() {
     AnimationProperties::RegisterColor(
         "SpriteRenderer", "color", [](Component& c) { return static_cast<SpriteRenderer&>(c).color; },
         [](Component& c, const Color& v) { static_cast<SpriteRenderer&>(c).color = v; });
+    AnimationProperties::RegisterColor(
+        "TextMesh", "color", [](Component& c) { return static_cast<TextMesh&>(c).color; },
+        [](Component& c, const Color& v) { static_cast<TextMesh&>(c).color = v; });
 }
 
 AnimationProperties::Entry& EntryFor(std::string_view typeName, std::string_view property) {

@@ -27,7 +27,9 @@ class TypeInfo;
 ///
 /// Built in: Transform ("localPosition", "localEulerAngles", "localScale", each x/y/z),
 /// GameObject "active" (a value above 0.5 is active; the curve's type is "GameObject"),
-/// Behaviour "enabled" and SpriteRenderer "color" (r/g/b/a). Other components register
+/// Behaviour "enabled", SpriteRenderer "color" and TextMesh "color" (r/g/b/a). UI graphics
+/// ("Graphic.color", so every Image and Text) and "CanvasGroup.alpha" register from their own
+/// source files, as the UI folder sits above this one. Other components register
 /// theirs, once, from their own source file; registering a name again replaces it.
 class AnimationProperties {
 public:

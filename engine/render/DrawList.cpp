@@ -26,6 +26,11 @@ Color MaterialProperties::GetColor(const std::string& name, Color fallback) cons
     return it == colors.end() ? fallback : it->second;
 }
 
+Vector4 MaterialProperties::GetVector(const std::string& name) const {
+    const auto it = vectors.find(name);
+    return it == vectors.end() ? Vector4(0.0f, 0.0f, 0.0f, 0.0f) : it->second;
+}
+
 std::string MaterialProperties::GetTexture(const std::string& name) const {
     const auto it = textures.find(name);
     return it == textures.end() ? std::string() : it->second;

@@ -56,16 +56,19 @@ struct MaterialProperties {
     std::map<std::string, Color> colors;
     std::map<std::string, std::string> textures;  // texture name -> sprite name
     std::map<std::string, Vector2> textureScales; // texture name -> UV scale (tiling)
+    std::map<std::string, Vector4> vectors;
 
     float GetFloat(const std::string& name, float fallback = 0.0f) const; // `fallback` when unset
     Color GetColor(const std::string& name, Color fallback = Color::White()) const;
     /// The sprite bound to a texture slot; "" when unset.
     std::string GetTexture(const std::string& name) const;
     Vector2 GetTextureScale(const std::string& name) const; // (1, 1) when unset
+    Vector4 GetVector(const std::string& name) const;       // (0, 0, 0, 0) when unset
     void SetFloat(const std::string& name, float value) { floats[name] = value; }
     void SetColor(const std::string& name, Color value) { colors[name] = value; }
     void SetTexture(const std::string& name, std::string sprite) { textures[name] = std::move(sprite); }
     void SetTextureScale(const std::string& name, Vector2 scale) { textureScales[name] = scale; }
+    void SetVector(const std::string& name, Vector4 value) { vectors[name] = value; }
     bool HasFloat(const std::string& name) const { return floats.count(name) != 0; }
     bool HasColor(const std::string& name) const { return colors.count(name) != 0; }
     bool operator==(const MaterialProperties&) const = default;

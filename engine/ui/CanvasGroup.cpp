@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/anim/AnimationProperties.h"
 #include "engine/data/FieldCodec.h"
 #include "engine/runtime/GameObject.h"
 
@@ -11,6 +12,14 @@ ENGINE_REGISTER(CanvasGroup) {
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
         .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
+
+namespace {
+const bool alphaAnimated = [] {
+    AnimationProperties::Register("CanvasGroup", "alpha",
+                                  [](Component& c, float v) { static_cast<CanvasGroup&>(c).alpha = v; });
+    return true;
+}();
+} // namespace
 
 namespace {
 

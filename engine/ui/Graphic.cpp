@@ -1,5 +1,6 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/anim/AnimationProperties.h"
 #include "engine/data/FieldCodec.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
@@ -18,6 +19,17 @@ namespace engine {
 ENGINE_REGISTER(Graphic) {
     type.Property("color", &Graphic::color, &Graphic::SetColor).Field("raycastTarget", &Graphic::raycastTarget);
 }
+
+namespace {
+// Clips fade every Image and Text through their base's colour; one write per sample marks the
+// graphic dirty once.
+const bool graphicColorAnimated = [] {
+    AnimationProperties::RegisterColor(
+        "Graphic", "color", [](Component& c) { return static_cast<Graphic&>(c).color(); },
+        [](Component& c, const Color& v) { static_cast<Graphic&>(c).SetColor(v); });
+    return true;
+}();
+} // namespace
 
 Vector2 UIProjector::ToList(const Vector3& local) const {
     const Vector3 world = origin + axisX * local.x + axisY * local.y + axisZ * local.z;

@@ -4,12 +4,14 @@
 #include "core/Assistants/Project.h"
 
 #include <optional>
+#include <utility>
 
 ENGINE_REGISTER(Pearl) {}
 
 engine::Routine Pearl::Destroying() {
     OnUnpress();
-    co_return;
+    engine::Routine body = PlayDestroying();
+    co_yield engine::Yield(std::move(body));
 }
 
 void Pearl::OnPress() {

@@ -5,7 +5,7 @@
 
 ENGINE_REGISTER(StoneChip) {}
 
-engine::Routine StoneChip::Destroying() { co_return; }
+engine::Routine StoneChip::Destroying() { return PlayDestroying(); }
 
 void StoneChip::Initialize() {
     IChip::Initialize();
