@@ -38,9 +38,11 @@ struct PlayerList {
     bool holes = false;
 };
 
+// Never destroyed: players on prefab prototypes, which are statics too, leave it when the
+// program ends, after any static list of this file would be gone.
 PlayerList& Players() {
-    static PlayerList list;
-    return list;
+    static auto* list = new PlayerList();
+    return *list;
 }
 
 } // namespace

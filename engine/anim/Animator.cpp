@@ -47,9 +47,11 @@ struct AnimatorList {
     bool holes = false;
 };
 
+// Never destroyed: components on prefab prototypes, which are statics too, leave it when the
+// program ends, after any static list of this file would be gone.
 AnimatorList& Animators() {
-    static AnimatorList list;
-    return list;
+    static auto* list = new AnimatorList();
+    return *list;
 }
 
 void Unlist(Animator* a) {

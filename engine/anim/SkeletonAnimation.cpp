@@ -28,9 +28,11 @@ struct SkeletonList {
     bool holes = false;
 };
 
+// Never destroyed: components on prefab prototypes, which are statics too, leave it when the
+// program ends, after any static list of this file would be gone.
 SkeletonList& Skeletons() {
-    static SkeletonList list;
-    return list;
+    static auto* list = new SkeletonList();
+    return *list;
 }
 
 void Unlist(SkeletonAnimation* s) {
