@@ -20,6 +20,7 @@
 #include "board/LevelDesign.h"
 #include "board/SlotContent.h"
 #include "board/SlotSettings.h"
+#include "board/SpecialRenderers/SlotRenderer.h"
 #include "core/Assistants/GameCore/Content.h"
 #include "core/Assistants/GameCore/Utils.h"
 #include "core/Assistants/Project.h"
@@ -92,6 +93,8 @@ void BoardBench::Start() {
 }
 
 IChipPhysic& BoardBench::chipPhysic() const { return physic ? *physic : IChipPhysic::defaultPhysic(); }
+
+const SlotRenderer* BoardBench::slotRenderer() const { return Content::GetTemplate<SlotRenderer>("FieldBackground"); }
 
 void BoardBench::Load(int number) {
     const std::string path = LevelPath(number);

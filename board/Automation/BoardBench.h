@@ -78,6 +78,8 @@ public:
     PlayingMode GetMode() const override { return mode; }
     bool SetMode(PlayingMode newMode) override;
     int matchDate() const override { return matchCounter; }
+    /// The template "FieldBackground" of the scene's registry; null when it lists none.
+    const SlotRenderer* slotRenderer() const override;
 
 private:
     engine::Routine BuildRoutine();

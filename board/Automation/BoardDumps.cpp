@@ -2,6 +2,7 @@
 
 #include "engine/base/NumberText.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Mesh.h"
 #include "engine/runtime/Transform.h"
 
 #include "board/Automation/BoardBench.h"
@@ -13,10 +14,13 @@
 #include "board/Items/IChipPhysic.h"
 #include "board/Items/IColored.h"
 #include "board/Items/ILayered.h"
+#include "board/Items/ILevelExtension.h"
 #include "board/Items/ISlotModifier.h"
 #include "board/Items/Presentation/ContentAnimator.h"
 #include "board/Items/Slot.h"
 #include "board/LevelDesign.h"
+#include "board/SpecialRenderers/BorderRenderer.h"
+#include "board/SpecialRenderers/SlotRenderer.h"
 #include "core/Assistants/GameCore/Side.h"
 
 #include <glm/geometric.hpp>
@@ -160,6 +164,15 @@ ordered_json BoardDumps::DumpBoard() {
     for (const auto& [name, count] : counts)
         countsJson[name] = count;
     out["counts"] = countsJson;
+    // The board's meshes by object name: the vertex count of each one built.
+    ordered_json meshes = ordered_json::object();
+    for (const SlotRenderer* renderer : ILiveContent::GetAll<SlotRenderer>())
+        if (renderer->mesh())
+            meshes[renderer->gameObject().GetName()] = renderer->mesh()->vertexCount();
+    for (const ILevelExtension* extension : ILiveContent::GetAll<ILevelExtension>())
+        if (const BorderRenderer* bars = extension->GetComponent<BorderRenderer>(); bars && bars->mesh())
+            meshes[extension->gameObject().GetName()] = bars->mesh()->vertexCount();
+    out["meshes"] = meshes;
     ordered_json cells = ordered_json::array();
     for (const auto& [at, cellRef] : Slot::all)
         if (const Slot* cell = cellRef.Get())

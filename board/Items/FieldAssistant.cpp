@@ -16,6 +16,7 @@
 #include "board/Items/ISlotModifier.h"
 #include "board/Items/Slot.h"
 #include "board/LevelDesign.h"
+#include "board/SpecialRenderers/SlotRenderer.h"
 #include "core/Assistants/GameCore/DelayedAccess.h"
 #include "core/Assistants/GameCore/Utils.h"
 #include "core/Assistants/Project.h"
@@ -79,7 +80,18 @@ engine::Routine FieldAssistant::Build(std::shared_ptr<LevelDesign> design) {
     DelayedAccess access(0.05, false);
     const auto slice = [&access] { return access.GetAccess(); };
 
-    // The background mesh comes with the rule's template once the mesh renderers exist.
+    // The rule's background: one mesh over every cell of the level, under the folder.
+    if (const SlotRenderer* background = BoardSession::Current().slotRenderer()) {
+        if (SlotRenderer* copy = Content::Emit<SlotRenderer>(background)) {
+            copy->transform().SetParent(&folder.transform(), false);
+            copy->transform().ResetLocal();
+            std::vector<int2> cells;
+            cells.reserve(design->slots.size());
+            for (const std::shared_ptr<SlotSettings>& settings : design->slots)
+                cells.push_back(settings->position);
+            copy->Rebuild(std::move(cells));
+        }
+    }
     if (slice())
         co_yield engine::Yield();
 
@@ -200,7 +212,8 @@ engine::Routine FieldAssistant::Build(std::shared_ptr<LevelDesign> design) {
 
 void FieldAssistant::RemoveBoard() {
     for (ILiveContent* content : ILiveContent::GetAll<ILiveContent>([](ILiveContent& c) {
-             return dynamic_cast<ISlotContent*>(&c) || dynamic_cast<Slot*>(&c) || dynamic_cast<ILevelExtension*>(&c);
+             return dynamic_cast<ISlotContent*>(&c) || dynamic_cast<Slot*>(&c) || dynamic_cast<ILevelExtension*>(&c) ||
+                    dynamic_cast<SlotRenderer*>(&c);
          }))
         content->Kill();
     if (engine::Transform* folder = sceneFolder.Get())

@@ -54,7 +54,7 @@ public:
 
 private:
     engine::Routine Build(std::shared_ptr<LevelDesign> design);
-    /// Kills the cells, contents and extensions (not the session's other live objects) and
+    /// Kills the cells, contents, extensions and meshes (not the session's other live objects) and
     /// destroys the scene folder: what a failed build leaves.
     void RemoveBoard();
 };

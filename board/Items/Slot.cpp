@@ -16,6 +16,7 @@
 #include "board/Items/Presentation/ContentAnimator.h"
 #include "board/Items/Presentation/SetSpriteColor.h"
 #include "board/LevelDesign.h"
+#include "board/SpecialRenderers/BorderRenderer.h"
 #include "core/Assistants/GameCore/Utils.h"
 #include "core/Assistants/Project.h"
 
@@ -362,6 +363,11 @@ void Slot::RemoveWalls(bool foreignCall) {
         if (const engine::Ref<Slot>* backup = nearSlotBackup.Find(side)) {
             const engine::Ref<Slot> neighbour = *backup;
             nearSlot.Set(side, neighbour);
+            // The bar goes by the wall's own key: a cell can carry a bar on its left and one on
+            // its bottom, and only the wall on this side is gone.
+            if (const WallCoord* wall = wallsWithThisSlot.Find(side); wall && wall->exist)
+                if (BorderRenderer* bars = borderRenderer.Get())
+                    bars->ResetBorder(wall->coord, wall->vert);
             // The wall was one between two cells: the neighbour's link back is restored too,
             // and its entry for this wall goes, so the wall is not "removed" twice.
             if (Slot* other = neighbour.Get()) {

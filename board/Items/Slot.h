@@ -26,6 +26,7 @@ class TypeInfo;
 } // namespace engine
 
 class ContentAnimator;
+class BorderRenderer;
 class IBlock;
 class IChip;
 class ISlotContent;
@@ -62,6 +63,7 @@ public:
     SideMap nearSlot;       // neighbour per side; null where there is no cell or a wall cuts the link
     SideMap nearSlotBackup; // neighbours cut off by walls, kept to restore them
     InsertionOrderedMap<Side, WallCoord> wallsWithThisSlot; // walls on this cell's sides
+    engine::Ref<BorderRenderer> borderRenderer;             // draws those walls; null without walls
     engine::Ref<IBlock> blockRef;                           // the block, or null
     std::vector<engine::Ref<ISlotModifier>> modifiers;      // in the order they were attached
     bool isPressed = false;
@@ -145,8 +147,8 @@ public:
     static void CulculateAllFallingSlots();
     /// `allActive` and every cell's `isActiveSlot` from the session's active area.
     static void CalculateActiveSlots();
-    /// Restores the links cut by this cell's walls; unless `foreignCall`, the neighbours lose
-    /// their walls too.
+    /// Restores the links cut by this cell's walls and takes their bars off `borderRenderer`;
+    /// unless `foreignCall`, the neighbours lose their walls too.
     void RemoveWalls(bool foreignCall);
     /// Hands the chip on along the falling map; true when something was handed on.
     bool GravityReaction();

@@ -5,6 +5,7 @@
 #include "board/LevelDesign.h"
 #include "board/LevelExtensionInfo.h"
 #include "board/SlotExtension.h"
+#include "board/SpecialRenderers/BorderRenderer.h"
 #include "core/Assistants/GameCore/Utils.h"
 
 #include <memory>
@@ -42,6 +43,7 @@ void Wall::Setup(LevelExtensionInfo& entry) {
             cells.insert(settings->position);
     verticalBorders.clear();
     horizontalBorders.clear();
+    const engine::Ref<BorderRenderer> barsRef(GetComponent<BorderRenderer>());
 
     for (const auto& [at, cellRef] : Slot::all) {
         Slot* cell = cellRef.Get();
@@ -55,6 +57,7 @@ void Wall::Setup(LevelExtensionInfo& entry) {
                 cell->nearSlotBackup.Set(side, near ? *near : engine::Ref<Slot>());
             }
             cell->wallsWithThisSlot.Set(side, GetCoord(cell->position, side, cells));
+            cell->borderRenderer = barsRef;
             cell->nearSlot.Set(side, {});
             if (side == Side::Top)
                 horizontalBorders.push_back(cell->position + int2{0, 1});
@@ -63,4 +66,7 @@ void Wall::Setup(LevelExtensionInfo& entry) {
         }
     }
     Slot::CulculateAllFallingSlots();
+    // The renderer keeps lists of its own: bars go from it one by one as walls are removed.
+    if (BorderRenderer* renderer = barsRef.Get())
+        renderer->Rebuild(verticalBorders, horizontalBorders);
 }

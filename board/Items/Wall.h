@@ -32,7 +32,8 @@ public:
     static bool IsWall(const Tavrik::GameCore::int2& coord, Tavrik::GameCore::Side side, const Cells& slots,
                        LevelExtensionInfo& entry);
 
-    /// Cuts the neighbour links across every wall (keeping them to restore) and recomputes the
-    /// falling maps. A link already cut by another wall keeps its first backup.
+    /// Cuts the neighbour links across every wall (keeping them to restore), recomputes the
+    /// falling maps and draws the bars with the object's `BorderRenderer` (when it has one),
+    /// which each walled cell keeps. A link already cut by another wall keeps its first backup.
     void Setup(LevelExtensionInfo& entry) override;
 };

@@ -79,6 +79,15 @@ void BorderRenderer::ResetBorder(int2 position) {
     }
 }
 
+void BorderRenderer::ResetBorder(int2 position, bool vertical) {
+    std::vector<int2>& list = vertical ? verticalBorders : horizontalBorders;
+    const auto it = std::find(list.begin(), list.end(), position);
+    if (it == list.end())
+        return;
+    list.erase(it);
+    Rebuild();
+}
+
 void BorderRenderer::Clear() {
     verticalBorders.clear();
     horizontalBorders.clear();

@@ -47,6 +47,10 @@ public:
     /// Removes the bar of a cell whose walls went: from the vertical list when it is there,
     /// else from the horizontal list, and rebuilds; nothing when neither holds it.
     void ResetBorder(Tavrik::GameCore::int2 position);
+    /// Removes the one bar of that orientation at `position` (a vertical bar when `vertical`,
+    /// else a horizontal one) and rebuilds; nothing when that list does not hold it. A cell may
+    /// have both a bar on its left and one on its bottom: this takes exactly the wall named.
+    void ResetBorder(Tavrik::GameCore::int2 position, bool vertical);
     /// Empties both lists and hands over an empty mesh.
     void Clear();
 

@@ -9,6 +9,7 @@
 #include "board/Items/ISlotContent.h"
 #include "board/Items/Slot.h"
 #include "board/LevelDesign.h"
+#include "board/SpecialRenderers/SlotRenderer.h"
 #include "core/Assistants/GameCore/ILiveContent.h"
 #include "core/Assistants/GameCore/int2.h"
 #include "core/Assistants/Project.h"
@@ -32,6 +33,7 @@ public:
     bool complete = false;                                         // every goal reads complete
     std::vector<CollectionGoal> goals;                             // handed out for every short name
     std::optional<InsertionOrderedMap<ItemColor, ItemColor>> mask; // none: all six colours
+    engine::Ref<SlotRenderer> background;                          // the rule's background-mesh template
 
     std::shared_ptr<LevelDesign> design() const override { return level; }
     Tavrik::GameCore::area activeArea() const override { return active; }
@@ -52,6 +54,7 @@ public:
         return true;
     }
     int matchDate() const override { return date; }
+    const SlotRenderer* slotRenderer() const override { return background.Get(); }
 };
 
 // Headless frames with the fixed clock, a current test session and cells made by hand. The

@@ -1,11 +1,14 @@
 #include "board/Items/FieldAssistant.h"
 
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 
 #include "board/BoardContentFixture.h"
 #include "board/Items/Chips/SimpleChip.h"
 #include "board/SlotContent.h"
 #include "board/SlotSettings.h"
+#include "board/SpecialRenderers/SlotRenderer.h"
 #include "board/TestPieces.h"
 #include "core/Assistants/Project.h"
 
@@ -181,4 +184,45 @@ TEST_F(FieldAssistantTest, RemoveFieldEmptiesTheBoard) {
     EXPECT_TRUE(Slot::allActive.empty());
     EXPECT_EQ(engine::GameObject::Find("SceneFolder"), nullptr);
     EXPECT_EQ(ILiveContent::Count<ISlotContent>(), 0u);
+}
+
+TEST_F(FieldAssistantTest, TheRulesBackgroundCoversEveryCellAndGoesWithTheBoard) {
+    Prefab("Background", R"({"components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"},
+        {"type": "SlotRenderer", "sizeLeft": 0.1, "sizeRight": 0.1, "sizeTop": 0.1, "sizeBottom": 0.1}]})");
+    MakeScene({"Slot", "SimpleChip", "Background"});
+    session.background = engine::Ref<SlotRenderer>(Content::GetTemplate<SlotRenderer>("Background"));
+    LevelCell({1, 0});
+    LevelCell({0, 0});
+    Build();
+    RunFrames(1);
+
+    const std::vector<SlotRenderer*> copies = ILiveContent::GetAll<SlotRenderer>();
+    ASSERT_EQ(copies.size(), 1u);
+    const SlotRenderer& background = *copies[0];
+    EXPECT_NE(&background, session.background.Get()) << "a copy, never the template";
+    EXPECT_EQ(background.slots, (std::vector<int2>{{1, 0}, {0, 0}})) << "every cell, in file order";
+    EXPECT_EQ(background.transform().parent(), field->sceneFolder.Get());
+    EXPECT_EQ(background.transform().localPosition(), (engine::Vector3{0.0f, 0.0f, 0.0f}));
+    ASSERT_NE(background.mesh(), nullptr);
+    EXPECT_EQ(background.GetComponent<engine::MeshFilter>()->mesh, background.mesh());
+    // Six shared face points, six strips and four outer corners of four points each.
+    EXPECT_EQ(background.mesh()->vertexCount(), 6 + 6 * 4 + 4 * 4);
+    EXPECT_EQ(session.background->mesh(), nullptr) << "the template is left alone";
+
+    field->RemoveField();
+    RunFrames(1);
+    EXPECT_EQ(ILiveContent::Count<SlotRenderer>(), 0u);
+    EXPECT_EQ(engine::GameObject::Find("Background"), nullptr);
+}
+
+TEST_F(FieldAssistantTest, AFailedBuildTakesTheBackgroundAway) {
+    Prefab("Background", R"({"components": [{"type": "MeshFilter"}, {"type": "MeshRenderer"},
+        {"type": "SlotRenderer"}]})");
+    LevelCell({0, 0});
+    MakeScene({"SimpleChip", "Background"});
+    session.background = engine::Ref<SlotRenderer>(Content::GetTemplate<SlotRenderer>("Background"));
+    Build();
+    RunFrames(2);
+    EXPECT_TRUE(log.Contains("Level 7: the board cannot be built: Slot prefab is missing"));
+    EXPECT_EQ(ILiveContent::Count<SlotRenderer>(), 0u);
 }

@@ -1,10 +1,15 @@
 #include "board/Items/Slot.h"
 
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+
 #include "board/BoardFixture.h"
 #include "board/Items/AntiGravitation.h"
 #include "board/Items/Wall.h"
 #include "board/LevelExtensionInfo.h"
 #include "board/SlotExtension.h"
+#include "board/SpecialRenderers/BorderRenderer.h"
 #include "board/TestPieces.h"
 #include "core/Assistants/GameCore/Side.h"
 
@@ -177,6 +182,43 @@ TEST_F(SlotTest, RemovingWallsRestoresBothCellsAndTheNeighboursLoseTheirs) {
     EXPECT_EQ(At({1, 1}).Item(Side::Left), &At({0, 1}));
     EXPECT_EQ(At({0, 1}).Item(Side::Right), &At({1, 1}));
     EXPECT_EQ(At({2, 0}).Item(Side::Left), nullptr) << "a wall away from the hit cell stays";
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(SlotTest, WallBarsAreDrawnAndGoByTheirOwnKey) {
+    MakeCells({"##", "##"});
+    Slot::InitializeAll();
+    // (1, 1) keys two walls: one on its left (to (0, 1)) and one on its bottom (to (1, 0)).
+    engine::GameObject& object = engine::GameObject::Create("Wall");
+    object.AddComponent<engine::MeshFilter>();
+    object.AddComponent<engine::MeshRenderer>();
+    BorderRenderer& bars = object.AddComponent<BorderRenderer>();
+    bars.corners = false;
+    Wall& wall = object.AddComponent<Wall>();
+    const auto entry = Entry({{{1, 1}, {Wall::vertKey, Wall::horizKey}}});
+    wall.info = entry;
+    wall.Setup(*entry);
+
+    EXPECT_EQ(bars.verticalBorders, (std::vector<int2>{{1, 1}}));
+    EXPECT_EQ(bars.horizontalBorders, (std::vector<int2>{{1, 1}}));
+    ASSERT_NE(bars.mesh(), nullptr);
+    EXPECT_EQ(bars.mesh()->vertexCount(), 8);
+    for (const int2 at : {int2{1, 1}, int2{0, 1}, int2{1, 0}})
+        EXPECT_EQ(At(at).borderRenderer.Get(), &bars) << at.ToString();
+    EXPECT_EQ(At({0, 0}).borderRenderer.Get(), nullptr) << "no wall there";
+
+    // The bottom wall goes first: the left one, at the same position, stays drawn.
+    At({1, 0}).RemoveWalls(true);
+    EXPECT_EQ(bars.verticalBorders, (std::vector<int2>{{1, 1}}));
+    EXPECT_TRUE(bars.horizontalBorders.empty());
+    EXPECT_EQ(bars.mesh()->vertexCount(), 4);
+    EXPECT_EQ(At({1, 1}).Item(Side::Bottom), &At({1, 0}));
+    EXPECT_EQ(At({1, 1}).Item(Side::Left), nullptr);
+
+    At({1, 1}).RemoveWalls(true);
+    EXPECT_TRUE(bars.verticalBorders.empty());
+    EXPECT_EQ(bars.mesh()->vertexCount(), 0);
+    EXPECT_TRUE(At({0, 1}).wallsWithThisSlot.empty());
     EXPECT_TRUE(log.Lines().empty());
 }
 

@@ -58,3 +58,16 @@ TEST_F(BorderRendererTest, ResetBorderTakesTheVerticalBarFirst) {
     walls->ResetBorder({7, 7}); // in neither list: nothing
     EXPECT_EQ(walls->mesh()->vertexCount(), 4);
 }
+
+TEST_F(BorderRendererTest, ResetBorderByOrientationTakesOnlyThatBar) {
+    walls->Rebuild({{1, 1}}, {{1, 1}, {2, 1}});
+    walls->ResetBorder({1, 1}, false);
+    EXPECT_EQ(walls->verticalBorders, (std::vector<int2>{{1, 1}}));
+    EXPECT_EQ(walls->horizontalBorders, (std::vector<int2>{{2, 1}}));
+    EXPECT_EQ(walls->mesh()->vertexCount(), 8);
+    walls->ResetBorder({2, 1}, true); // no vertical bar there: nothing
+    EXPECT_EQ(walls->horizontalBorders, (std::vector<int2>{{2, 1}}));
+    walls->ResetBorder({1, 1}, true);
+    EXPECT_TRUE(walls->verticalBorders.empty());
+    EXPECT_EQ(walls->mesh()->vertexCount(), 4);
+}
