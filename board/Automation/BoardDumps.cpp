@@ -1,8 +1,8 @@
 #include "board/Automation/BoardDumps.h"
 
 #include "engine/base/NumberText.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/Transform.h"
 
 #include "board/Automation/BoardBench.h"

@@ -4,21 +4,16 @@
 
 #include "board/BoardSession.h"
 #include "board/Items/Chips/ChipColors.h"
-#include "board/Items/Presentation/ContentAnimator.h"
-#include "board/Items/Presentation/ContentSound.h"
 #include "board/SlotContent.h"
+
+#include <utility>
 
 ENGINE_REGISTER(SimpleChip) { type.Field("_color", &SimpleChip::_color); }
 
 engine::Routine SimpleChip::Destroying() {
     BoardSession::Current().AddScorePoint(1);
-    if (ContentSound* sounds = sound.Get())
-        sounds->Play("Destroying");
-    if (ContentAnimator* clips = animator.Get())
-        clips->Play("Destroying");
-    // The routine runs on this chip: `this` lives across the waits.
-    while (animator.Get() && animator.Get()->IsPlaying("Destroying"))
-        co_yield engine::Yield();
+    engine::Routine presentation = PlayDestroying();
+    co_yield engine::Yield(std::move(presentation));
 }
 
 bool SimpleChip::CanBeSetInNewSlot(const LevelDesign& /*design*/, const SlotSettings& /*slot*/) const { return true; }
