@@ -75,9 +75,12 @@ struct Board {
         }
     }
 
+    // Removes the board and runs frames until its objects are destroyed and their memory freed,
+    // so that a timed build does not pay for the previous board's teardown.
     void Remove() {
         field->RemoveField();
-        engine::Runtime::Step();
+        for (int frame = 0; frame < 3; ++frame)
+            engine::Runtime::Step();
     }
 };
 
