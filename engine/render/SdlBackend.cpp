@@ -312,6 +312,15 @@ void SdlBackend::Flush() {
     batchTexture = nullptr;
 }
 
+namespace {
+
+// A list coordinate moved onto the nearest whole pixel of the render target.
+float SnapToTarget(float listCoordinate, float targetPixelsPerListPixel) {
+    return std::round(listCoordinate * targetPixelsPerListPixel) / targetPixelsPerListPixel;
+}
+
+} // namespace
+
 void SdlBackend::Quad(SDL_Texture* texture, const std::array<Vector2, 4>& q, const std::array<Vector2, 4>& uv,
                       const Corners& colors) {
     const SDL_Color c0 = colors[0];
@@ -320,7 +329,11 @@ void SdlBackend::Quad(SDL_Texture* texture, const std::array<Vector2, 4>& q, con
         return;
     if (even && texture && AxisAligned(q) && uv == kFullUv) {
         Flush();
-        const SDL_FRect dst{q[0].x, q[0].y, q[1].x - q[0].x, q[3].y - q[0].y};
+        // Edges on whole target pixels: the renderer truncates the origin and the size apart, so
+        // a rectangle at a fractional place would stop a pixel short of its far edge.
+        const float x0 = SnapToTarget(q[0].x, targetScale.x), x1 = SnapToTarget(q[1].x, targetScale.x);
+        const float y0 = SnapToTarget(q[0].y, targetScale.y), y1 = SnapToTarget(q[3].y, targetScale.y);
+        const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
         SDL_SetTextureColorMod(texture, c0.r, c0.g, c0.b);
         SDL_SetTextureAlphaMod(texture, c0.a);
         SDL_RenderCopyF(renderer, texture, nullptr, &dst);
@@ -411,8 +424,8 @@ void SdlBackend::DrawSliced(const DrawItem& item, const SpriteTexture& t, const 
     const bool upright = AxisAligned(q);
     float px[4], py[4];
     for (int i = 0; i < 4; ++i) {
-        px[i] = std::round((q[0].x + xs[i] * w) * targetScale.x) / targetScale.x;
-        py[i] = std::round((q[0].y + ys[i] * h) * targetScale.y) / targetScale.y;
+        px[i] = SnapToTarget(q[0].x + xs[i] * w, targetScale.x);
+        py[i] = SnapToTarget(q[0].y + ys[i] * h, targetScale.y);
     }
     Batch(t.texture);
     int grid[4][4];

@@ -132,6 +132,26 @@ TEST_F(SdlBackendTest, SlicedImageHasNoSeamsAtFractionalScales) {
     }
 }
 
+TEST_F(SdlBackendTest, PlainImagesReachTheirFarEdgeAtFractionalPlaces) {
+    // A bar anchored to the bottom of a scaled canvas starts between pixels and ends at the
+    // list's edge: its last row and column are the image's, not the black behind it.
+    struct Case {
+        const char* name;
+        float x, y, w, h;
+        Vector2 list;
+    };
+    const Case cases[] = {
+        {"bottom bar", 0.0f, 131.4f, 200.0f, 68.6f, {200.0f, 200.0f}},
+        {"right strip", 150.6f, 0.0f, 49.4f, 200.0f, {200.0f, 200.0f}},
+        {"list scaled to the target", 0.0f, 197.4f, 300.0f, 102.6f, {300.0f, 300.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Draw({Image("white", c.x, c.y, c.w, c.h)}, c.list);
+        EXPECT_TRUE(IsWhite(At(199, 199)));
+    }
+}
+
 TEST_F(SdlBackendTest, FilledImagesShowTheirFillAmount) {
     struct Case {
         const char* name;
