@@ -327,21 +327,25 @@ void SdlBackend::Quad(SDL_Texture* texture, const std::array<Vector2, 4>& q, con
     const bool even = c0 == colors[1] && c0 == colors[2] && c0 == colors[3];
     if (even && c0.a == 0)
         return;
-    if (even && texture && AxisAligned(q) && uv == kFullUv) {
+    // An upright quad gets its edges on whole target pixels: the renderer truncates a copy's
+    // origin and size apart and rasterises geometry by pixel centres, so a rectangle at a
+    // fractional place would stop a pixel short of its far edge (a bar above the screen's edge).
+    const bool upright = AxisAligned(q);
+    std::array<Vector2, 4> at = q;
+    if (upright)
+        for (Vector2& corner : at)
+            corner = {SnapToTarget(corner.x, targetScale.x), SnapToTarget(corner.y, targetScale.y)};
+    if (even && texture && upright && uv == kFullUv) {
         Flush();
-        // Edges on whole target pixels: the renderer truncates the origin and the size apart, so
-        // a rectangle at a fractional place would stop a pixel short of its far edge.
-        const float x0 = SnapToTarget(q[0].x, targetScale.x), x1 = SnapToTarget(q[1].x, targetScale.x);
-        const float y0 = SnapToTarget(q[0].y, targetScale.y), y1 = SnapToTarget(q[3].y, targetScale.y);
-        const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        const SDL_FRect dst{at[0].x, at[0].y, at[1].x - at[0].x, at[3].y - at[0].y};
         SDL_SetTextureColorMod(texture, c0.r, c0.g, c0.b);
         SDL_SetTextureAlphaMod(texture, c0.a);
         SDL_RenderCopyF(renderer, texture, nullptr, &dst);
         return;
     }
     Batch(texture);
-    const int a = AddVertex(q[0], uv[0], colors[0]), b = AddVertex(q[1], uv[1], colors[1]);
-    const int c = AddVertex(q[2], uv[2], colors[2]), d = AddVertex(q[3], uv[3], colors[3]);
+    const int a = AddVertex(at[0], uv[0], colors[0]), b = AddVertex(at[1], uv[1], colors[1]);
+    const int c = AddVertex(at[2], uv[2], colors[2]), d = AddVertex(at[3], uv[3], colors[3]);
     indices.insert(indices.end(), {a, b, c, a, c, d});
 }
 

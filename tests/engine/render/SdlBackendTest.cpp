@@ -147,8 +147,12 @@ TEST_F(SdlBackendTest, PlainImagesReachTheirFarEdgeAtFractionalPlaces) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Draw({Image("white", c.x, c.y, c.w, c.h)}, c.list);
-        EXPECT_TRUE(IsWhite(At(199, 199)));
+        for (const char* sprite : {"white", ""}) { // a sprite, and a plain rectangle
+            DrawItem item = Image(sprite, c.x, c.y, c.w, c.h);
+            item.color = Color::White();
+            Draw({item}, c.list);
+            EXPECT_TRUE(IsWhite(At(199, 199))) << "sprite '" << sprite << "'";
+        }
     }
 }
 
