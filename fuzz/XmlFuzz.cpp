@@ -59,14 +59,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Walk(document, input);
 
-    const std::string first = engine::Xml::ToText(document, engine::Xml::Layout::Compact);
-    pugi::xml_document again;
-    try {
-        engine::Xml::Parse(again, first, "written.xml");
-    } catch (const engine::XmlError& e) {
-        fuzz::Fail("written text does not parse", first + "\n" + e.what());
-    }
-    if (engine::Xml::ToText(again, engine::Xml::Layout::Compact) != first)
-        fuzz::Fail("a written document does not read back the same", first);
+    // What we write must read back to the same text. The first write may still change a
+    // document read from outside: a character reference to NUL ("&#x0;") ends its string there,
+    // and an empty text node left behind writes as "<a></a>" but reads back as no node. So the
+    // promise is checked from our own written text on.
+    const auto reread = [](const std::string& text) {
+        pugi::xml_document read;
+        try {
+            engine::Xml::Parse(read, text, "written.xml");
+        } catch (const engine::XmlError& e) {
+            fuzz::Fail("written text does not parse", text + "\n" + e.what());
+        }
+        return engine::Xml::ToText(read, engine::Xml::Layout::Compact);
+    };
+    const std::string written = reread(engine::Xml::ToText(document, engine::Xml::Layout::Compact));
+    if (reread(written) != written)
+        fuzz::Fail("a written document does not read back the same", written);
     return 0;
 }
