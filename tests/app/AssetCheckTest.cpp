@@ -23,6 +23,8 @@
 
 #include "app/Demo/DemoClickCounter.h"
 #include "app/Demo/SampleSpinner.h"
+#include "board/Effects/NodeEffect.h"
+#include "board/Effects/RocketEffect.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -81,6 +83,26 @@ TEST_F(AssetCheckTest, EveryPrefabLoadsAndItsCopyCarriesEverySerializedValue) {
     }
     RunFrames(2);
     EXPECT_EQ(Errors(), "");
+}
+
+// A flight arrives only when it gains on its target: a node effect's `time` must run down (speed
+// above 0), and a rocket must outrun the flight's upward nudge of one unit per second (above 1).
+TEST_F(AssetCheckTest, EveryFlightTemplateCanArrive) {
+    int flights = 0;
+    for (const std::string& name : Prefabs::Names()) {
+        SCOPED_TRACE("prefab " + name);
+        const GameObject* prototype = Prefabs::Find(name);
+        ASSERT_NE(prototype, nullptr);
+        for (const NodeEffect* node : prototype->GetComponentsInChildren<NodeEffect>(true)) {
+            ++flights;
+            EXPECT_GT(std::min(node->speed.min, node->speed.max), 0.0f) << "NodeEffect speed " << node->speed;
+        }
+        for (const RocketEffect* rocket : prototype->GetComponentsInChildren<RocketEffect>(true)) {
+            ++flights;
+            EXPECT_GT(std::min(rocket->speed.min, rocket->speed.max), 1.0f) << "RocketEffect speed " << rocket->speed;
+        }
+    }
+    EXPECT_GT(flights, 0);
 }
 
 TEST_F(AssetCheckTest, EverySceneFileIsInTheBuildListAndLoads) {
