@@ -57,9 +57,12 @@ void IChip::Explode(const engine::Vector3& center, float radius, float force) {
         return;
     const Project* project = Project::main.Get();
     const float multiplier = project ? project->explosion_multiplier : Project::kDefaultExplosionMultiplier;
-    for (IChip* chip : ILiveContent::GetAll<IChip>([](IChip& c) { return c.isActiveContent(); })) {
-        const Slot* cell = chip->slot.Get();
-        if (!cell || cell->block())
+    // The live chips in active cells are the chips of the active cells: walking the cells avoids
+    // a type test over every live object (mixes push once per lane cell).
+    for (const auto& [at, cellRef] : Slot::allActive) {
+        const Slot* cell = cellRef.Get();
+        IChip* chip = cell ? cell->chip() : nullptr;
+        if (!chip || chip->IsKilled() || cell->block() || !chip->isActiveContent())
             continue;
         const engine::Vector3 position = chip->transform().position();
         const float distance = glm::length(position - center);
