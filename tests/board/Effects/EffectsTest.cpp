@@ -19,7 +19,9 @@
 #include "board/Effects/RocketEffect.h"
 #include "board/Effects/ScoreEffect.h"
 #include "board/Items/ISlotContent.h"
+#include "board/Items/Presentation/SetSpriteColor.h"
 #include "board/Items/RealColors.h"
+#include "board/TestPieces.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -348,6 +350,77 @@ TEST_F(EffectsTest, IconFitsTheOldBoxOnlyWhenBothSpritesHaveASize) {
     EXPECT_FALSE(CollectionEffect::GetSpriteSize(&empty));
     effect.SetOrder(3);
     EXPECT_EQ(icon.sortingOrder, 3);
+}
+
+TEST_F(EffectsTest, CollectedItemShowsTheIconSpriteOfItsColour) {
+    engine::Sprite shape;
+    shape.width = shape.height = 50;
+    for (const char* name : {"plain", "red_icon", "template_icon"}) {
+        shape.name = name;
+        engine::SpriteCatalogue::Add(shape);
+    }
+    MakeCells({"#"});
+    TestChip& item = Put<TestChip>(At({0, 0}), "Item");
+    engine::GameObject& child = engine::GameObject::Create("Icon", item.transform());
+    child.AddComponent<engine::SpriteRenderer>().sprite = "plain";
+    auto& painter = child.AddComponent<SetSpriteColor>();
+    painter.action = SetSpriteColor::Action::ChangeSprite;
+    painter.sprites = {{ItemColor::Red, "red_icon"}};
+
+    engine::GameObject& object = engine::GameObject::Create("Collect");
+    auto& effect = object.AddComponent<CollectionEffect>();
+    auto& icon = engine::GameObject::Create("Icon", object.transform()).AddComponent<engine::SpriteRenderer>();
+    icon.sprite = "template_icon";
+    effect.icon = engine::Ref<engine::SpriteRenderer>(icon);
+    effect.SetItem(item, ItemColor::Red);
+    EXPECT_EQ(icon.sprite, "red_icon");
+    effect.SetItem(item, ItemColor::Unknown);
+    EXPECT_EQ(icon.sprite, "plain") << "no real colour: the child's own sprite";
+    TestChip& bare = Put<TestChip>(At({0, 0}), "Bare");
+    effect.SetItem(bare, ItemColor::Red);
+    EXPECT_EQ(icon.sprite, "plain") << "an item without an icon child changes nothing";
+}
+
+TEST_F(EffectsTest, KiteWithOnlyATargetPositionFliesToIt) {
+    NodeEffect& kite = MakeFlight<NodeEffect>({0.0f, 0.0f, 0.0f}, 1.0f);
+    kite.isKiteBomb = true;
+    kite.SetTarget(engine::Vector3(2.0f, 0.0f, 0.0f));
+    bool reached = false;
+    kite.onReach = [&reached] { reached = true; };
+    engine::Ref<NodeEffect> alive(kite);
+    kite.Play();
+    RunUntil([&reached] { return reached; }, 2.0f);
+    EXPECT_TRUE(reached);
+    RunFrames(2);
+    EXPECT_FALSE(alive.IsValid());
+}
+
+TEST_F(EffectsTest, DestroyedContentShowsItsEffectInItsColourAndItsCellShowsTheScore) {
+    Prefab("Burst", R"({"components": [{"type": "ParticleEffect"}, {"type": "SpriteRenderer"},
+        {"type": "SetSpriteColor", "target": "Sprite", "action": "ChangeColor"},
+        {"type": "ParticleSystem", "playOnAwake": false, "loop": false, "duration": 1}]})");
+    MakeContent({"ScoreLabel", "Burst"});
+    MakeCells({"##"});
+    Slot::CalculateActiveSlots();
+    TestChip& chip = Put<TestChip>(At({1, 0}));
+    chip.paint = ItemColor::Green;
+    chip.destroyingEffect = engine::Ref<IEffect>(Content::GetTemplate<IEffect>("Burst"));
+    const HitContext context(At({1, 0}), HitReason::Matching);
+    EXPECT_EQ(At({1, 0}).HitAndScore(&context), 10);
+    ASSERT_EQ(ILiveContent::Count<ScoreEffect>(), 1u);
+    const ScoreEffect& score = *ILiveContent::GetAll<ScoreEffect>().front();
+    EXPECT_EQ(score.label->text, "10");
+    EXPECT_EQ(score.transform().position(), At({1, 0}).transform().position());
+    EXPECT_FLOAT_EQ(score.label->color.g, RealColors::Get(ItemColor::Green).g);
+    EXPECT_EQ(ILiveContent::Count<ParticleEffect>(), 0u) << "the burst comes with the prepare event, a frame on";
+    RunFrames(2);
+    ASSERT_EQ(ILiveContent::Count<ParticleEffect>(), 1u);
+    const ParticleEffect& burst = *ILiveContent::GetAll<ParticleEffect>().front();
+    EXPECT_TRUE(burst.isStarted);
+    EXPECT_EQ(burst.transform().position(), At({1, 0}).transform().position());
+    EXPECT_FLOAT_EQ(burst.GetComponent<engine::SpriteRenderer>()->color.g, RealColors::Get(ItemColor::Green).g);
+    EXPECT_EQ(At({0, 0}).HitAndScore(), 0);
+    EXPECT_EQ(ILiveContent::Count<ScoreEffect>(), 1u) << "an empty cell scores nothing and shows nothing";
 }
 
 } // namespace
