@@ -53,7 +53,12 @@ engine::Routine IChipMix::Process() {
             effect->Play();
         }
     }
-    co_yield engine::Yield(std::move(work));
+    try {
+        co_yield engine::Yield(std::move(work));
+    } catch (const std::exception& error) {
+        // A mix whose work fails still ends: left alive it would hold gravity for good.
+        engine::Log::Error(gameObject().GetName() + ": " + error.what());
+    }
     ISlotContent::RemoveLocker(*this);
     Kill();
 }

@@ -43,7 +43,8 @@ public:
     /// Starts `Process` on the mix object; returns at once.
     void Activate();
     /// The whole life of the mix: takes the gravity lock, plays `mixEffect` at the mix, runs
-    /// `Destroying` to its end, releases the lock and kills the mix.
+    /// `Destroying` to its end, releases the lock and kills the mix. Work that throws is logged
+    /// and ends the mix the same way.
     engine::Routine Process();
 
     /// The mix template named `name` of the scene's registry, as a rule's pair table names it.

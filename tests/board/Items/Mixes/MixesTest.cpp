@@ -24,6 +24,7 @@
 
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,13 @@ class MixChip : public TestChip, public IMixable {
 
 public:
     int priority = 0;
+    bool fails = false; // the routine throws after its wait
     int GetMixingLogicPriority() const override { return priority; }
     engine::Routine Mixing(IChip* partner) override {
         Led().push_back(gameObject().GetName() + ">" + (partner ? partner->gameObject().GetName() : "null"));
         co_yield engine::WaitForSeconds(0.1f);
+        if (fails)
+            throw std::runtime_error("the partner is gone");
     }
 };
 
@@ -274,6 +278,18 @@ TEST_F(MixesTest, ItemMixOfPlainChipsIsKilledAtOnceHoldingNoLock) {
     EXPECT_EQ(ILiveContent::Count<IChipMix>(), 0u);
     EXPECT_FALSE(first.destroying()) << "nothing was hit";
     EXPECT_TRUE(log.Contains(IMixableChipMix::kNoMixable));
+}
+
+TEST_F(MixesTest, MixWhoseWorkFailsEndsAndReleasesTheLock) {
+    MixChip& first = Put<MixChip>(At({0, 0}), "A");
+    first.fails = true;
+    TestChip& second = Chip({1, 0});
+    engine::Ref<IChipMix> mix(Mix("ItemMix", first, second));
+    ASSERT_TRUE(ISlotContent::IsGravityLocked());
+    RunFrames(10);
+    EXPECT_FALSE(mix.IsValid());
+    EXPECT_FALSE(ISlotContent::IsGravityLocked());
+    EXPECT_TRUE(log.Contains("the partner is gone"));
 }
 
 TEST_F(MixesTest, PairTableTemplatesAreChecked) {
