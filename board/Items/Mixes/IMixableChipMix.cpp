@@ -16,12 +16,19 @@ void IMixableChipMix::Prepare(IChip& firstChip, IChip& secondChip) {
     if (!first && !second)
         throw std::runtime_error(kNoMixable);
     const bool firstLeads = first && (!second || first->GetMixingLogicPriority() > second->GetMixingLogicPriority());
+    leader = engine::Ref<IChip>(firstLeads ? &firstChip : &secondChip);
     logic = firstLeads ? first->Mixing(&secondChip) : second->Mixing(&firstChip);
 }
 
 engine::Routine IMixableChipMix::Destroying() {
     // Taken out of the field: the mix may be killed (and its routine frame freed) before the end.
     engine::Routine work = std::move(logic);
-    if (!work.IsEmpty())
-        co_yield engine::Yield(std::move(work));
+    if (work.IsEmpty())
+        co_return;
+    // Advanced by hand, one step per yield passed on, and only while its chip lives: the routine's
+    // body may use the chip.
+    while (leader.IsValid() && work.MoveNext()) {
+        engine::Yield step = std::move(work.Current());
+        co_yield step;
+    }
 }

@@ -5,7 +5,9 @@
 #include "board/Items/Mixes/IChipMix.h"
 
 /// Hands the whole mix to one of the two chips: the `IMixable` one with the higher mixing
-/// priority (the second chip on a tie) runs its mixing routine with the other as partner.
+/// priority (the second chip on a tie) runs its mixing routine with the other as partner. The
+/// routine belongs to the leading chip, so it is not resumed once that chip is gone (the rules
+/// hide both chips as soon as the mix starts; the chips' own routines end in their first step).
 class IMixableChipMix : public IChipMix {
     ENGINE_OBJECT(IMixableChipMix, IChipMix)
 
@@ -14,7 +16,8 @@ public:
 
     IMixableChipMix() = default;
 
-    engine::Routine logic; // the leading chip's mixing routine, made by `Prepare`
+    engine::Routine logic;     // the leading chip's mixing routine, made by `Prepare`
+    engine::Ref<IChip> leader; // the chip whose routine `logic` is
 
     /// Throws std::runtime_error with `kNoMixable` when neither chip is `IMixable`.
     void Prepare(IChip& firstChip, IChip& secondChip) override;

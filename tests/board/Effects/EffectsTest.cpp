@@ -208,7 +208,12 @@ TEST_F(EffectsTest, NodeFlightArrivesOnTimeFollowingItsTargetAndHoldsTheLockUnti
     goal.transform().SetPosition({4.0f, 0.0f, 0.0f});
     node.SetTarget(goal.transform());
     std::optional<float> reached;
-    node.onReach = [&reached] { reached = engine::Time::time(); };
+    engine::Vector3 arrivedAt{0.0f, 0.0f, 0.0f}, goalAt{0.0f, 0.0f, 0.0f};
+    node.onReach = [&] {
+        reached = engine::Time::time();
+        arrivedAt = node.transform().position();
+        goalAt = goal.transform().position();
+    };
     const float start = engine::Time::time();
     node.Play();
     EXPECT_TRUE(Locking(node));
@@ -220,8 +225,8 @@ TEST_F(EffectsTest, NodeFlightArrivesOnTimeFollowingItsTargetAndHoldsTheLockUnti
     RunUntil([&reached] { return reached.has_value(); });
     ASSERT_TRUE(reached);
     EXPECT_NEAR(*reached - start, 0.5f, 1.5f * kFrame);
-    EXPECT_LT(glm::length(node.transform().position() - goal.transform().position()), 1e-4f);
-    EXPECT_FALSE(Locking(node));
+    EXPECT_LT(glm::length(arrivedAt - goalAt), 1e-4f);
+    EXPECT_FALSE(ISlotContent::IsGravityLocked());
     RunFrames(2);
     EXPECT_FALSE(alive.IsValid()) << "complete once arrived (no trail, no clip)";
 }
@@ -231,16 +236,16 @@ TEST_F(EffectsTest, StrikeWhoseTargetDiesFliesOnToItsLastPlace) {
     engine::GameObject& goal = engine::GameObject::Create("Goal");
     goal.transform().SetPosition({2.0f, 1.0f, 0.0f});
     node.SetTarget(goal.transform());
-    bool reached = false;
-    node.onReach = [&reached] { reached = true; };
+    std::optional<engine::Vector3> reached; // where it arrived (it is killed soon after)
+    node.onReach = [&reached, &node] { reached = node.transform().position(); };
     node.Play();
     RunFrames(5);
     goal.transform().SetPosition({3.0f, 1.0f, 0.0f});
     RunFrames(1);
     engine::Destroy(goal);
-    RunUntil([&reached] { return reached; });
+    RunUntil([&reached] { return reached.has_value(); });
     ASSERT_TRUE(reached);
-    EXPECT_LT(glm::length(node.transform().position() - engine::Vector3(3.0f, 1.0f, 0.0f)), 1e-4f);
+    EXPECT_LT(glm::length(*reached - engine::Vector3(3.0f, 1.0f, 0.0f)), 1e-4f);
 }
 
 TEST_F(EffectsTest, KilledFlightLeavesTheLock) {
@@ -307,16 +312,16 @@ TEST_F(EffectsTest, RocketFliesAtItsSpeedOntoTheTarget) {
     RocketEffect& rocket = MakeFlight<RocketEffect>({0.0f, 0.0f, 0.0f}, 6.0f);
     rocket.offsetDistace = {1.0f, 1.0f};
     rocket.SetTarget(engine::Vector3(3.0f, 0.0f, 0.0f));
-    bool reached = false;
-    rocket.onReach = [&reached] { reached = true; };
+    std::optional<engine::Vector3> reached; // where it arrived (it is killed soon after)
+    rocket.onReach = [&reached, &rocket] { reached = rocket.transform().position(); };
     rocket.Play();
     const float start = engine::Time::time();
-    const float end = RunUntil([&reached] { return reached; });
+    const float end = RunUntil([&reached] { return reached.has_value(); });
     ASSERT_TRUE(reached);
     // Three units at six per second, against the upward nudge of one per second, on a curve.
     EXPECT_GE(end - start, 0.5f - 1e-3f);
     EXPECT_LT(end - start, 1.0f);
-    EXPECT_LT(glm::length(rocket.transform().position() - engine::Vector3(3.0f, 0.0f, 0.0f)), 1e-4f);
+    EXPECT_LT(glm::length(*reached - engine::Vector3(3.0f, 0.0f, 0.0f)), 1e-4f);
 }
 
 TEST_F(EffectsTest, IconFitsTheOldBoxOnlyWhenBothSpritesHaveASize) {

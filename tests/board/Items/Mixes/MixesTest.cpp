@@ -37,9 +37,10 @@ std::vector<std::string>& Led() {
     return led;
 }
 
-// A mixable chip with a priority; its mixing routine notes who led with which partner.
-class MixChip : public TestChip, public IMixable {
-    ENGINE_OBJECT(MixChip, TestChip)
+// A mixable chip with a priority (not destroyable, so the mix's hit leaves it); its mixing
+// routine notes who led with which partner, waits 0.1 s and notes that it went on.
+class MixChip : public TestStatue, public IMixable {
+    ENGINE_OBJECT(MixChip, TestStatue)
 
 public:
     int priority = 0;
@@ -50,6 +51,7 @@ public:
         co_yield engine::WaitForSeconds(0.1f);
         if (fails)
             throw std::runtime_error("the partner is gone");
+        Led().push_back(gameObject().GetName() + " went on");
     }
 };
 
@@ -255,17 +257,20 @@ TEST_F(MixesTest, ItemMixHandsTheWorkToTheLeadingChip) {
                 chips[i] = &Put<TestChip>(At({i, 0}), name);
             }
         }
+        const engine::Ref<IChip> refs[2] = {engine::Ref<IChip>(chips[0]), engine::Ref<IChip>(chips[1])};
         engine::Ref<IChipMix> mix(Mix("ItemMix", *chips[0], *chips[1]));
         ASSERT_TRUE(mix.IsValid());
         EXPECT_TRUE(ISlotContent::IsGravityLocked());
         const float start = engine::Time::time();
         while (mix.IsValid())
             RunFrames(1);
-        EXPECT_EQ(Led(), std::vector<std::string>{c.led});
+        EXPECT_EQ(Led(), (std::vector<std::string>{c.led, std::string(c.led).substr(0, 1) + " went on"}));
         EXPECT_NEAR(engine::Time::time() - start, 0.1f, kFrame) << "the lock lasts the leader's routine";
         EXPECT_FALSE(ISlotContent::IsGravityLocked());
-        chips[0]->Kill();
-        chips[1]->Kill();
+        // A plain chip was destroyed by the mix's hit: read through handles.
+        for (const engine::Ref<IChip>& chip : refs)
+            if (IChip* alive = chip.Get())
+                alive->Kill();
         RunFrames(1);
     }
 }
@@ -278,6 +283,17 @@ TEST_F(MixesTest, ItemMixOfPlainChipsIsKilledAtOnceHoldingNoLock) {
     EXPECT_EQ(ILiveContent::Count<IChipMix>(), 0u);
     EXPECT_FALSE(first.destroying()) << "nothing was hit";
     EXPECT_TRUE(log.Contains(IMixableChipMix::kNoMixable));
+}
+
+TEST_F(MixesTest, ItemMixStopsWhenItsLeaderIsGone) {
+    MixChip& first = Put<MixChip>(At({0, 0}), "A");
+    MixChip& second = Put<MixChip>(At({1, 0}), "B");
+    engine::Ref<IChipMix> mix(Mix("ItemMix", first, second));
+    second.Hide(); // as the rules do with both chips
+    RunFrames(10);
+    EXPECT_FALSE(mix.IsValid());
+    EXPECT_FALSE(ISlotContent::IsGravityLocked());
+    EXPECT_EQ(Led(), std::vector<std::string>{"B>A"}) << "the leader's routine is not resumed without it";
 }
 
 TEST_F(MixesTest, MixWhoseWorkFailsEndsAndReleasesTheLock) {
