@@ -7,6 +7,7 @@
 #include "engine/render/SpriteCatalogue.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/Transform.h"
 
@@ -229,6 +230,54 @@ TEST_F(EffectsTest, NodeFlightArrivesOnTimeFollowingItsTargetAndHoldsTheLockUnti
     EXPECT_FALSE(ISlotContent::IsGravityLocked());
     RunFrames(2);
     EXPECT_FALSE(alive.IsValid()) << "complete once arrived (no trail, no clip)";
+}
+
+TEST_F(EffectsTest, ArrivalShowsItsChildThenCallsBackThenReleasesTheLockThenWaitsForTheTrail) {
+    NodeEffect& node = MakeFlight<NodeEffect>({0.0f, 0.0f, 0.0f}, 4.0f);
+    engine::GameObject& death = engine::GameObject::Create("OnDeath", node.transform());
+    death.SetActive(false);
+    engine::GameObject& awake = engine::GameObject::Create("OnAwake", node.transform());
+    awake.SetActive(false);
+    node.gameObject().AddComponent<engine::TrailRenderer>().time = 0.3f;
+    node.Initialize(); // finds the trail added after registration
+    node.SetTarget(engine::Vector3(1.0f, 0.0f, 0.0f));
+    std::vector<std::string> order;
+    node.onReach = [&] {
+        order.push_back(std::string("reach") + (Locking(node) ? " locked" : "") +
+                        (death.activeSelf() && !death.transform().IsChildOf(node.transform()) ? " shown" : ""));
+    };
+    // Parameters by value: pointers to locals that outlive the routine.
+    const auto routine = [](std::vector<std::string>* notes, NodeEffect* effect) -> engine::Routine {
+        notes->push_back(std::string("routine") + (Locking(*effect) ? " locked" : ""));
+        co_yield engine::Yield();
+        notes->push_back(std::string("routine end") + (Locking(*effect) ? " locked" : ""));
+    };
+    node.onReachRoutine = routine(&order, &node);
+    node.Play();
+    EXPECT_TRUE(awake.activeSelf());
+    EXPECT_FALSE(awake.transform().IsChildOf(node.transform())) << "moved beside the effect";
+    engine::Ref<NodeEffect> alive(node);
+    RunUntil([&order] { return order.size() >= 2; });
+    const float arrived = engine::Time::time();
+    RunFrames(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"reach locked shown", "routine locked", "routine end locked"}));
+    EXPECT_FALSE(ISlotContent::IsGravityLocked());
+    ASSERT_TRUE(alive.IsValid()) << "the trail still fades";
+    RunUntil([&alive] { return !alive.IsValid(); });
+    EXPECT_NEAR(engine::Time::time() - arrived, 0.3f, 3.0f * kFrame);
+}
+
+TEST_F(EffectsTest, RepaintReachesInactivePainters) {
+    engine::GameObject& object = engine::GameObject::Create("Effect");
+    auto& effect = object.AddComponent<CountingEffect>();
+    engine::GameObject& child = engine::GameObject::Create("Hidden", object.transform());
+    auto& sprite = child.AddComponent<engine::SpriteRenderer>();
+    child.AddComponent<SetSpriteColor>();
+    sprite.color = engine::Color(1.0f, 1.0f, 1.0f, 0.25f);
+    child.SetActive(false);
+    effect.Repaint(ItemColor::Blue);
+    EXPECT_FLOAT_EQ(sprite.color.b, RealColors::Get(ItemColor::Blue).b);
+    EXPECT_FLOAT_EQ(sprite.color.a, 0.25f);
 }
 
 TEST_F(EffectsTest, StrikeWhoseTargetDiesFliesOnToItsLastPlace) {
