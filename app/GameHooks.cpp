@@ -20,6 +20,7 @@
 #include "profile/Automation/ProfileCommands.h"
 #include "profile/Automation/ProfileDumps.h"
 #include "profile/UserData/UserDataHandler.h"
+#include "services/AdsScripts/Automation/AdManagerDump.h"
 #include "services/Features/Analytics/AnalyticsDump.h"
 
 #include <nlohmann/json.hpp>
@@ -184,6 +185,10 @@ void GameHooks::Install() {
     Dumps::Register("sounds", [] { return DumpSounds(); });
     Dumps::Register("ads",
                     [] { return nlohmann::ordered_json::parse(engine::AdNetwork::Instance().Calls().ToJson()); });
+    Dumps::Register("admanager", [] { return AdManagerDump::Dump(); });
+    ScriptRunner::RegisterSubject(
+        "admanager.OpenAppShownInSession", [] { return AdManagerDump::OpenAppShown(); },
+        [](const std::string& v) { return v == "true" || v == "false"; });
     ScriptRunner::RegisterCommand("debug", &DebugCommand);
     BoardScript::Install();
     CameraScript::Install();
