@@ -48,14 +48,16 @@ void BannerConroller::ShowProgress(float value) {
 void BannerConroller::ShowAds() {
     AnyRequestServed = false;
     if (engine::RectTransform* slot = Banner1.Get()) {
+        adsRequested = true;
         if (AdsManagerAdmob* manager = AdsManagerAdmob::Instance.Get()) {
             engine::Ref<BannerConroller> self(this);
             manager->ShowAdaptiveBanner(slot, [self](bool shown) {
                 if (BannerConroller* controller = self.Get())
                     controller->BannerShownOrFailed_1(shown);
             });
+        } else {
+            BannerShownOrFailed_1(false); // no ad manager: refused, so a timed hide need not wait
         }
-        adsRequested = true;
     }
     ShowProgress(0.0f);
 }
