@@ -9,6 +9,7 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/ui/UIQuery.h"
 
+#include "app/AdsHooks.h"
 #include "app/BoardScript.h"
 #include "app/CameraScript.h"
 #include "app/Dumps.h"
@@ -21,7 +22,6 @@
 #include "profile/Automation/ProfileCommands.h"
 #include "profile/Automation/ProfileDumps.h"
 #include "profile/UserData/UserDataHandler.h"
-#include "services/AdsScripts/Automation/AdManagerDump.h"
 #include "services/Features/Analytics/AnalyticsDump.h"
 
 #include <nlohmann/json.hpp>
@@ -186,10 +186,7 @@ void GameHooks::Install() {
     Dumps::Register("sounds", [] { return DumpSounds(); });
     Dumps::Register("ads",
                     [] { return nlohmann::ordered_json::parse(engine::AdNetwork::Instance().Calls().ToJson()); });
-    Dumps::Register("admanager", [] { return AdManagerDump::Dump(); });
-    ScriptRunner::RegisterSubject(
-        "admanager.OpenAppShownInSession", [] { return AdManagerDump::OpenAppShown(); },
-        [](const std::string& v) { return v == "true" || v == "false"; });
+    AdsHooks::Install();
     ScriptRunner::RegisterCommand("debug", &DebugCommand);
     BoardScript::Install();
     CameraScript::Install();

@@ -436,6 +436,15 @@ void AdsManagerAdmob::ShowInterstitial(Callback OnClosed, float delay) {
     LoadInterstitial();
 }
 
+void AdsManagerAdmob::ShowInterstitialOrContinue(Callback OnClosed, float delay) {
+    if (AdsManagerAdmob* manager = Instance.Get()) {
+        manager->ShowInterstitial(std::move(OnClosed), delay);
+        return;
+    }
+    if (OnClosed)
+        OnClosed();
+}
+
 void AdsManagerAdmob::LoadInterstitial() {
     if (RemoveAds || !IsInitialized || !InternetReachable()) {
         FinishInterstitial(false);

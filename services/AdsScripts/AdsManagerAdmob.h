@@ -112,6 +112,9 @@ public:
     // ---- placements ----
     /// `OnClosed` is called exactly once, whether or not an ad was shown.
     void ShowInterstitial(Callback OnClosed, float delay);
+    /// `ShowInterstitial` on `Instance`; without a manager the request is refused and
+    /// `OnClosed` runs at once.
+    static void ShowInterstitialOrContinue(Callback OnClosed, float delay);
     /// Exactly one of the two is called: `OnRewarded` when a reward above 0 was paid, else
     /// `OnFailed` (refused, no ad, failed, closed before the reward).
     void ShowRewarded(Callback OnFailed, Callback OnRewarded);

@@ -4,7 +4,6 @@
 #include "engine/ui/Text.h"
 
 #include "services/AdsScripts/AdsManagerAdmob.h"
-#include "services/AdsScripts/InterstitialRule.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,7 +16,6 @@ nlohmann::ordered_json AdManagerDump::Dump() {
               "BannerPerSession", "RewardedPerSession", "InterstitialSkip", "OpenAppSkip", "interstitialShown",
               "rewardedShownCount", "bannerShown", "overlay", "loaderText"})
             out[key] = nullptr;
-        out["adshowdown"] = InterstitialRule::adshowdown;
         return out;
     }
     out["instance"] = m->gameObject().GetName();
@@ -37,7 +35,6 @@ nlohmann::ordered_json AdManagerDump::Dump() {
         out["loaderText"] = {{"text", text->text()}, {"shown", text->gameObject().activeInHierarchy()}};
     else
         out["loaderText"] = nullptr;
-    out["adshowdown"] = InterstitialRule::adshowdown;
     return out;
 }
 

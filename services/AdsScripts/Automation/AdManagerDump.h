@@ -11,8 +11,7 @@ public:
     /// "IsInitialized", "updateCheck", "InterstitialPerSession", "BannerPerSession",
     /// "RewardedPerSession", "InterstitialSkip", "OpenAppSkip", "interstitialShown",
     /// "rewardedShownCount", "bannerShown", "overlay" ("hidden", "loading", "ad"),
-    /// "loaderText": {"text", "shown"} or null, "adshowdown"}. Without a manager every
-    /// manager field is null; "adshowdown" is always there.
+    /// "loaderText": {"text", "shown"} or null}. Without a manager every field is null.
     static nlohmann::ordered_json Dump();
 
     /// "true" once the start-up ad phase is over, else "false" (also with no manager).

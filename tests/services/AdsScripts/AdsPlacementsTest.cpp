@@ -1,8 +1,8 @@
 #include "engine/base/Rect.h"
 #include "engine/render/Screen.h"
 
+#include "match/SessionAssistant.h"
 #include "services/AdsScripts/AdsManagerAdmob.h"
-#include "services/AdsScripts/InterstitialRule.h"
 #include "tests/services/AdsScripts/AdsFixture.h"
 
 #include <gtest/gtest.h>
@@ -105,13 +105,19 @@ TEST_F(AdsPlacementsTest, TheCadenceAsksAtTheFourthSixthAndEighthOpportunityWith
     for (int i = 0; i < 8; ++i) {
         const Step& s = steps[i];
         SCOPED_TRACE(i + 1);
-        EXPECT_EQ(InterstitialRule::AsksForAd(i + 1), s.asks);
         const int loadsBefore = CountCalls("Load", engine::AdFormat::Interstitial);
         int ran = 0;
-        InterstitialRule::Offer([&] {
+        auto then = [&] {
             ++ran;
             continued.push_back(s.caller);
-        });
+        };
+        // What the level start and the next level both do: count, then ask or go on.
+        const bool asks = SessionAssistant::CountInterstitial();
+        EXPECT_EQ(asks, s.asks);
+        if (asks)
+            AdsManagerAdmob::ShowInterstitialOrContinue(then, 0.01f);
+        else
+            then();
         EXPECT_EQ(ran, s.loads ? 0 : 1); // without an ad it goes on inside the call
         RunFrames(30);
         EXPECT_EQ(ran, 1);
@@ -119,7 +125,7 @@ TEST_F(AdsPlacementsTest, TheCadenceAsksAtTheFourthSixthAndEighthOpportunityWith
         EXPECT_EQ(CountCalls("Load", engine::AdFormat::Interstitial) - loadsBefore, s.loads ? 1 : 0);
         EXPECT_EQ(manager.OverlayState(), "hidden");
     }
-    EXPECT_EQ(InterstitialRule::adshowdown, 8);
+    EXPECT_EQ(SessionAssistant::adshowdown, 8);
     EXPECT_EQ(continued.size(), 8u);
 }
 
@@ -174,11 +180,11 @@ TEST_F(AdsPlacementsTest, TheOverlayStaysForTheDelayAfterAnInterstitialCloses) {
     EXPECT_EQ(manager.OverlayState(), "hidden");
 }
 
-TEST_F(AdsPlacementsTest, WithoutAManagerTheRuleGoesOnAtOnce) {
+TEST_F(AdsPlacementsTest, WithoutAManagerAnInterstitialGoesOnAtOnce) {
     int ran = 0;
-    for (int i = 0; i < 4; ++i)
-        InterstitialRule::Offer([&] { ++ran; });
-    EXPECT_EQ(ran, 4);
+    AdsManagerAdmob::ShowInterstitialOrContinue([&] { ++ran; }, 0.01f);
+    EXPECT_EQ(ran, 1);
+    AdsManagerAdmob::ShowInterstitialOrContinue(nullptr, 0.01f); // nothing to run, nothing breaks
 }
 
 // ---- banner ----
