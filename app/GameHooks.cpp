@@ -9,11 +9,13 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/ui/UIQuery.h"
 
+#include "app/AdsHooks.h"
 #include "app/BoardScript.h"
 #include "app/CameraScript.h"
 #include "app/Dumps.h"
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
+#include "app/SessionScript.h"
 #include "core/DebugPanel/DebugPanel.h"
 #include "core/UI/PageDump.h"
 #include "core/UI/UIAssistant.h"
@@ -184,7 +186,9 @@ void GameHooks::Install() {
     Dumps::Register("sounds", [] { return DumpSounds(); });
     Dumps::Register("ads",
                     [] { return nlohmann::ordered_json::parse(engine::AdNetwork::Instance().Calls().ToJson()); });
+    AdsHooks::Install();
     ScriptRunner::RegisterCommand("debug", &DebugCommand);
     BoardScript::Install();
     CameraScript::Install();
+    SessionScript::Install();
 }

@@ -2,6 +2,8 @@
 # "#! ARGS ..." lines give extra command-line arguments, and "#! RESTART" splits the script
 # into runs of the real executable that share the data folder. Each run gets the whole file
 # with the other runs' lines blanked, so the driver's line numbers match the source.
+# "#! FILE NAME" followed by "#| TEXT" lines writes NAME (a plain file name: platform.json,
+# remote_config.json) into the fresh data folder before the first run, one TEXT a line.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
@@ -14,13 +16,33 @@ string(REPLACE "\n" ";" lines "${content}")
 
 set(args "")
 set(runs 1)
+set(data_files "")
+set(data_file "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^#! RESTART")
     math(EXPR runs "${runs}+1")
   elseif(line MATCHES "^#! ARGS (.*)$")
     separate_arguments(extra UNIX_COMMAND "${CMAKE_MATCH_1}")
     list(APPEND args ${extra})
+  elseif(line MATCHES "^#! FILE (.*)$")
+    set(data_file "${CMAKE_MATCH_1}")
+    if(NOT data_file MATCHES "^[A-Za-z0-9_.-]+$" OR data_file MATCHES "^\\.")
+      message(FATAL_ERROR "scenario ${SCRIPT}: '#! FILE ${data_file}' must name a plain file in the data folder")
+    endif()
+    list(APPEND data_files ${data_file})
+    set(data_text_${data_file} "")
+  elseif(line MATCHES "^#\\|( (.*))?$")
+    if(data_file STREQUAL "")
+      message(FATAL_ERROR "scenario ${SCRIPT}: a '#|' line before any '#! FILE NAME'")
+    endif()
+    string(REPLACE "<semicolon>" ";" text "${CMAKE_MATCH_2}")
+    string(REPLACE "<open>" "[" text "${text}")
+    string(REPLACE "<close>" "]" text "${text}")
+    string(APPEND data_text_${data_file} "${text}\n")
   endif()
+endforeach()
+foreach(name IN LISTS data_files)
+  file(WRITE ${WORK}/data/${name} "${data_text_${name}}")
 endforeach()
 
 math(EXPR last "${runs}-1")

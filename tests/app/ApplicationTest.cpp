@@ -99,13 +99,15 @@ TEST_F(ApplicationTest, UnknownSceneIsRefusedWithTheBuildList) {
     options.frames = 1;
     options.scene = "Demo 9";
     EXPECT_EQ(Run(), 2);
-    EXPECT_NE(err.str().find("bistro: unknown scene 'Demo 9' (the build list has: Demo, Demo 2, Sample, Pages, Board)"),
+    EXPECT_NE(err.str().find("bistro: unknown scene 'Demo 9' (the build list has: Launch, Demo, Demo 2, Sample, Pages, "
+                             "Board, Game 1, Menu)"),
               std::string::npos)
         << err.str();
     EXPECT_EQ(engine::Time::frameCount(), 0);
 }
 
 TEST_F(ApplicationTest, FramesRunsThatManyFramesThenQuitsInOrder) {
+    options.scene = "Demo";
     options.frames = 90; // 1.5 s: the demo has moved on to its second scene
     options.dataDir = (folder / "deep" / "data").string();
     EXPECT_EQ(Run(), 0) << err.str();
@@ -135,6 +137,7 @@ TEST_F(ApplicationTest, SeedRestartsTheEngineRandomStream) {
 }
 
 TEST_F(ApplicationTest, ScriptStartsAfterTheFirstFrame) {
+    options.scene = "Demo";
     options.script = WriteScript("expect scene.name == Demo\nexpect scene.frame == 1\n"
                                  "wait-until scene=\"Demo 2\"\ndump scene\n");
     EXPECT_EQ(Run(), 0) << err.str();
@@ -143,6 +146,7 @@ TEST_F(ApplicationTest, ScriptStartsAfterTheFirstFrame) {
 }
 
 TEST_F(ApplicationTest, AFailedScriptQuitsInOrderAndExitsWithTwo) {
+    options.scene = "Demo";
     options.script = WriteScript("frames 1\nexpect scene.name == Elsewhere\nframes 1\n");
     EXPECT_EQ(Run(), 2);
     EXPECT_NE(err.str().find("test.script:2: expect failed: scene.name is \"Demo\""), std::string::npos) << err.str();

@@ -4,13 +4,14 @@
 #   # expect-stderr: TEXT     TEXT appears in standard error
 #   # expect-stdout: TEXT     TEXT appears in standard output
 #   # stdin: closed           run with --script - and standard input closed instead
-#   # args: ARGS              more command-line arguments (for example --scene Board)
+#   # args: ARGS ...          extra command-line arguments (kept last in the file, so that the
+#                             line numbers of the messages stay put)
 # Used for scripts that must fail, which the scenario runner cannot express.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(READ ${SCRIPT} content)
 set(args --headless --data-dir ${WORK}/data --assets ${ASSETS})
-if(content MATCHES "(^|\n)# args: ([^\n]*)\n")
+if(content MATCHES "(^|\n)# args: ([^\n]*)")
   separate_arguments(extra UNIX_COMMAND "${CMAKE_MATCH_2}")
   list(APPEND args ${extra})
 endif()
