@@ -1,5 +1,7 @@
 #include "services/Features/Store/NimboStore.h"
 
+#include "engine/base/JsonMapper.h"
+#include "engine/data/ObjectReader.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Transform.h"
 #include "engine/ui/Button.h"
@@ -267,6 +269,68 @@ TEST_F(StoreTest, RequiredKeysListLocalizedOffersThenHeadings) {
     EXPECT_EQ(store->RequriedLocalizationKeys(),
               (std::vector<std::string>{"item/moves3/name", "item/moves3/description", "item/glove2/name",
                                         "item/glove2/description", "item/boosters/name", "item/boosters/description"}));
+}
+
+} // namespace
+
+namespace {
+
+const char* kCatalogue = R"({"name": "Store", "components": [{"type": "NimboStore",
+    "groups": [{"id": "boosters", "localized": true, "instanceID": 5}],
+    "items": [{"id": "moves3", "instanceID": 6, "group": 5, "purchaseType": "SoftCurrency", "cost": 200,
+               "icon": "icon_moves", "pack": [{"itemID": "extramoves", "itemCount": 3}, {"itemID": "77", "itemCount": 2}],
+               "alwaysAvaliable": false,
+               "avaliableWhen": {"comparionOperator": "EqualLess",
+                                 "valueA": {"source": "Item", "compareItemID": "glove"}, "valueB": {"value": 5}}}],
+    "iaps": [{"id": "coins_big", "sku": "com.bistro.coins_big"}],
+    "storeItemContent": "StoreItem", "storeGroupContent": "StoreGroup"}]})";
+
+TEST_F(StoreTest, TheCatalogueReadsFromSceneDataAndGrantsUnnamedItemsByNumber) {
+    const auto go = engine::ObjectReader::ReadPrefab(kCatalogue, "Store.json", "Store", nullptr);
+    const NimboStore* read = go->GetComponent<NimboStore>();
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->items.size(), 1u);
+    const Item& offer = read->items[0];
+    EXPECT_EQ(offer.group, read->groups.at(0).instanceID);
+    EXPECT_EQ(offer.cost, 200);
+    EXPECT_FALSE(offer.alwaysAvaliable);
+    EXPECT_EQ(offer.avaliableWhen.comparionOperator, Comparer::Operator::EqualLess);
+    ASSERT_EQ(offer.pack.size(), 2u);
+    EXPECT_EQ(offer.pack[1].itemID, static_cast<ItemID>(77));
+    EXPECT_EQ(read->iaps.at(0).sku, "com.bistro.coins_big");
+
+    SetCoins(200);
+    ASSERT_TRUE(NimboStore::ItemPack::Purchase(offer.pack, {}, offer.cost));
+    EXPECT_EQ(user->Item(static_cast<ItemID>(77)), 1 + 2);
+    EXPECT_NE(StoredProfile().find("<item item=\"77\" count=\"3\"/>"), std::string::npos) << StoredProfile();
+}
+
+TEST_F(StoreTest, CatalogueDataOfTheWrongShapeIsRefusedWithItsPlace) {
+    struct Case {
+        std::string from;
+        std::string to;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"("cost": 200)", R"("cost": "200")", "Store.json: /components/0/items/0/cost"},
+        {R"("purchaseType": "SoftCurrency")", R"("purchaseType": "Gems")",
+         "Store.json: /components/0/items/0/purchaseType"},
+        {R"("itemCount": 3)", R"("itemCount": 3, "amount": 1)", "Store.json: /components/0/items/0/pack/0"},
+        {R"("group": 5)", R"("group": {"id": "boosters"})", "Store.json: /components/0/items/0/group"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string text = kCatalogue;
+        const std::size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, c.from.size(), c.to);
+        try {
+            engine::ObjectReader::ReadPrefab(text, "Store.json", "Store", nullptr);
+            ADD_FAILURE() << "read without an error";
+        } catch (const engine::JsonError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
 }
 
 } // namespace
