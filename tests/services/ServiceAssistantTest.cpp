@@ -3,6 +3,7 @@
 #include "engine/base/Ticks.h"
 #include "engine/data/Prefs.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/PlatformKind.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Time.h"
@@ -142,6 +143,31 @@ TEST_F(ServiceAssistantTest, TheDesktopKeepsRunningInTheBackgroundAndKeysAreList
     EXPECT_EQ(
         service->RequriedLocalizationKeys(),
         (std::vector<std::string>{"rateit/title", "rateit/description", "rateit/yes", "rateit/later", "rateit/no"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ServiceAssistantTest, YesOpensThePlatformsStoreLinkThroughTheLinkOpener) {
+    struct Case {
+        engine::PlatformKind platform;
+        std::string prefix;
+    };
+    const Case cases[] = {
+        {engine::PlatformKind::Android, "market://details?id="},
+        {engine::PlatformKind::Ios, "itms-apps://itunes.apple.com/app/id"},
+        {engine::PlatformKind::Desktop, Project::kFallbackStoreLink},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        engine::Application::SetPlatform(c.platform);
+        ASSERT_TRUE(service->Answer(0, engine::Time::LocalNowTicks()));
+        const auto& link = engine::Application::linkRequests().back();
+        EXPECT_EQ(link.url.rfind(c.prefix, 0), 0u) << link.url;
+        EXPECT_TRUE(link.opened) << link.problem;
+    }
+    engine::Application::SetPlatform(engine::PlatformKind::Desktop);
 }
 
 } // namespace
