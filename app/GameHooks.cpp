@@ -15,6 +15,7 @@
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
 #include "app/ServicesScript.h"
+#include "app/SessionScript.h"
 #include "core/DebugPanel/DebugPanel.h"
 #include "core/UI/PageDump.h"
 #include "core/UI/UIAssistant.h"
@@ -188,5 +189,6 @@ void GameHooks::Install() {
     ScriptRunner::RegisterCommand("debug", &DebugCommand);
     BoardScript::Install();
     CameraScript::Install();
+    SessionScript::Install();
     ServicesScript::Install();
 }
