@@ -15,6 +15,7 @@
 #include "app/Dumps.h"
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
+#include "app/ServicesScript.h"
 #include "app/SessionScript.h"
 #include "core/DebugPanel/DebugPanel.h"
 #include "core/UI/PageDump.h"
@@ -191,4 +192,5 @@ void GameHooks::Install() {
     BoardScript::Install();
     CameraScript::Install();
     SessionScript::Install();
+    ServicesScript::Install();
 }
