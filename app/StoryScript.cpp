@@ -11,5 +11,6 @@
 void StoryScript::Install() {
     Dumps::Register("story", [] { return StoryDumps::DumpStory(); });
     ScriptRunner::RegisterSubject(
-        "story", [] { return StoryDumps::State(); }, [](const std::string& value) { return StoryDumps::IsState(value); });
+        "story", [] { return StoryDumps::State(); },
+        [](const std::string& value) { return StoryDumps::IsState(value); });
 }

@@ -1,5 +1,6 @@
 #include "story/Automation/StoryDumps.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/base/JsonMapper.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
@@ -63,7 +64,7 @@ nlohmann::ordered_json ColorJson(const engine::Color& c) {
 nlohmann::ordered_json Item(TaskItemUpgration& item) {
     nlohmann::ordered_json o;
     engine::GameObject& go = item.gameObject();
-    o["object"] = go.name();
+    o["object"] = go.GetName();
     o["id"] = item.id;
     o["questId"] = item.QuestID;
     o["itemType"] = item.itemType == TaskItemUpgration::ItemType::Repair ? "Repair" : "Change";
@@ -71,7 +72,7 @@ nlohmann::ordered_json Item(TaskItemUpgration& item) {
     o["optionIndex"] = item.OptionIndex();
     nlohmann::ordered_json children = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < go.ChildCount(); ++i)
-        children.push_back(go.GetChild(i).name());
+        children.push_back(go.GetChild(i).GetName());
     o["children"] = std::move(children);
     nlohmann::ordered_json bundles = nlohmann::ordered_json::array();
     for (const auto& entry : item.OptionBundles)
@@ -101,8 +102,8 @@ nlohmann::ordered_json StoryDumps::DumpStory() {
     GameFlowManager* flow = GameFlowManager::instance.Get();
     UIManager* ui = UIManager::instance.Get();
     out["loaded"] = flow && flow->ZLTGameData != nullptr;
-    out["problem"] = flow && !flow->loadProblem.empty() ? nlohmann::ordered_json(flow->loadProblem)
-                                                        : nlohmann::ordered_json();
+    out["problem"] =
+        flow && !flow->loadProblem.empty() ? nlohmann::ordered_json(flow->loadProblem) : nlohmann::ordered_json();
     out["idle"] = flow && flow->GameIdeling;
     out["coins"] = GameFlowManager::GetCointCount();
     const std::optional<ZLTData::QuestItem> quest = flow ? flow->GetCurrentQuest() : std::nullopt;

@@ -14,13 +14,12 @@
 #include "engine/runtime/SceneManager.h"
 #include "engine/runtime/Transform.h"
 
+#include "core/Assistants/StoryLink.h"
+#include "profile/UserData/UserDataHandler.h"
 #include "story/Data/ZLTDataReader.h"
 #include "story/Items/TaskItemUpgration.h"
 #include "story/UI/TaskPanelUI.h"
 #include "story/UI/UIManager.h"
-
-#include "core/Assistants/StoryLink.h"
-#include "profile/UserData/UserDataHandler.h"
 
 #include <algorithm>
 #include <cctype>
@@ -32,8 +31,8 @@ ENGINE_REGISTER(GameFlowManager) {}
 
 namespace {
 
-using ZLTData::Final::Task;
 using ZLTData::QuestItem;
+using ZLTData::Final::Task;
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -109,7 +108,7 @@ void GameFlowManager::LoadStory() {
 
 void GameFlowManager::LogRewards() const {
     const ZLTData::ZLT_Data& data = *ZLTGameData;
-    const auto print = [&data](const ZLTData::RewardPack& row) {
+    const auto print = [&data](const ZLTData::Final::RewardPack& row) {
         for (const ZLTData::Final::RewardItem& item : data.RewardItems)
             if (item.Title == row.Title) {
                 engine::Log::Info(row.Title + ":" + std::to_string(row.Count) + ":" + std::to_string(row.Duration));
@@ -139,13 +138,14 @@ int GameFlowManager::ReadInt(std::string_view key, int defaultValue) {
     try {
         return UserDataHandler::GetInt(key, defaultValue);
     } catch (const UserDataHandler::ConversionError& e) {
-        engine::Log::Warning(std::string("Story key '") + std::string(key) + "' does not hold a whole number; read as " +
-                             std::to_string(defaultValue) + " (" + e.what() + ")");
+        engine::Log::Warning(std::string("Story key '") + std::string(key) +
+                             "' does not hold a whole number; read as " + std::to_string(defaultValue) + " (" +
+                             e.what() + ")");
         return defaultValue;
     }
 }
 
-bool GameFlowManager::ReadFlag(const std::string& key) { return ReadInt(key, 0) == 1; }
+bool GameFlowManager::IsFlagSet(const std::string& key) { return ReadInt(key, 0) == 1; }
 
 int GameFlowManager::GetCointCount() { return ReadInt(kCoinKey, 0); }
 void GameFlowManager::SetCointCount(int value) { UserDataHandler::SetInt(kCoinKey, value); }
@@ -165,17 +165,17 @@ int GameFlowManager::GetBamMeterIndex() { return ReadInt(kBamMeterKey, 0); }
 void GameFlowManager::SetBamMeterIndex(int value) { UserDataHandler::SetInt(kBamMeterKey, value); }
 std::string GameFlowManager::GetPlayerName() { return UserDataHandler::GetString(kPlayerNameKey, ""); }
 void GameFlowManager::SetPlayerName(const std::string& value) { UserDataHandler::SetString(kPlayerNameKey, value); }
-bool GameFlowManager::GetTMEventPlayed(const std::string& key) { return ReadFlag(key); }
+bool GameFlowManager::GetTMEventPlayed(const std::string& key) { return IsFlagSet(key); }
 void GameFlowManager::SetTMEventPlayed(const std::string& key, int value) { UserDataHandler::SetInt(key, value); }
-bool GameFlowManager::GetPLEventPlayed(const std::string& key) { return ReadFlag(key); }
+bool GameFlowManager::GetPLEventPlayed(const std::string& key) { return IsFlagSet(key); }
 void GameFlowManager::SetPLEventPlayed(const std::string& key, int value) { UserDataHandler::SetInt(key, value); }
-bool GameFlowManager::GetBMEventPlayed(const std::string& key) { return ReadFlag(key); }
+bool GameFlowManager::GetBMEventPlayed(const std::string& key) { return IsFlagSet(key); }
 void GameFlowManager::SetBMEventPlayed(const std::string& key, int value) { UserDataHandler::SetInt(key, value); }
-bool GameFlowManager::GetCutScenePlayed(const std::string& key) { return ReadFlag(key); }
+bool GameFlowManager::GetCutScenePlayed(const std::string& key) { return IsFlagSet(key); }
 void GameFlowManager::SetCutScenePlayed(const std::string& key, int value) { UserDataHandler::SetInt(key, value); }
-bool GameFlowManager::GetDialoguePlayed(const std::string& key) { return ReadFlag(key); }
+bool GameFlowManager::GetDialoguePlayed(const std::string& key) { return IsFlagSet(key); }
 void GameFlowManager::SetDialoguePlayed(const std::string& key, int value) { UserDataHandler::SetInt(key, value); }
-bool GameFlowManager::GetItemAnimPlayed(const std::string& key) { return ReadFlag(key + "ItemAnim"); }
+bool GameFlowManager::GetItemAnimPlayed(const std::string& key) { return IsFlagSet(key + "ItemAnim"); }
 void GameFlowManager::SetItemAnimPlayed(const std::string& key) { UserDataHandler::SetInt(key + "ItemAnim", 1); }
 void GameFlowManager::SetSpecialAnimPlayed(const std::string& key) { UserDataHandler::SetInt(key, 1); }
 
@@ -183,10 +183,10 @@ bool GameFlowManager::GetSpecialAnimPlayed(const std::string& key, const std::st
     const std::optional<Task> task = GetQuestCurrentTask();
     if (task && Lower(task->ExtraInfo) == Lower(id))
         return false;
-    return ReadFlag(key);
+    return IsFlagSet(key);
 }
 
-bool GameFlowManager::IsStoryCompleted() { return ReadFlag(kStoryCompletedKey); }
+bool GameFlowManager::IsStoryCompleted() { return IsFlagSet(kStoryCompletedKey); }
 
 // --- Selection ---
 
@@ -211,9 +211,9 @@ std::vector<Task> GameFlowManager::GetNextTasks(const QuestItem& quest, int coun
     int t = GetCurrentTaskIndex();
     const bool known = std::any_of(quest.Tasks.begin(), quest.Tasks.end(), [t](const Task& k) { return k.Id == t; });
     if (t == 0 || !known)
-        t = std::min_element(quest.Tasks.begin(), quest.Tasks.end(),
-                             [](const Task& a, const Task& b) { return a.Id < b.Id; })
-                ->Id;
+        t = std::min_element(quest.Tasks.begin(), quest.Tasks.end(), [](const Task& a, const Task& b) {
+                return a.Id < b.Id;
+            })->Id;
     const std::int64_t end = static_cast<std::int64_t>(t) + count;
     for (const Task& task : TasksByOrder(quest))
         if (task.Id >= t && task.Id < end)
@@ -237,8 +237,8 @@ float GameFlowManager::QuestProgress(const QuestItem& quest) const {
     const std::optional<Task> current = GetQuestCurrentTask();
     if (!current)
         return 0.0f;
-    const auto below = std::count_if(quest.Tasks.begin(), quest.Tasks.end(),
-                                     [&current](const Task& t) { return t.Id < current->Id; });
+    const auto below =
+        std::count_if(quest.Tasks.begin(), quest.Tasks.end(), [&current](const Task& t) { return t.Id < current->Id; });
     return static_cast<float>(below) / static_cast<float>(quest.Tasks.size());
 }
 
@@ -292,7 +292,7 @@ std::optional<ZLTData::Cutscene> GameFlowManager::GetCutScene(const std::string&
 
 engine::Routine GameFlowManager::RefreshWorld() {
     // A snapshot of live handles: items destroyed on the way are skipped.
-    const std::vector<engine::Ref<TaskItemUpgration>> items = TaskItemUpgration::AllItemsInGame;
+    const std::vector<engine::Ref<TaskItemUpgration>> items = TaskItemUpgration::Snapshot();
     for (const engine::Ref<TaskItemUpgration>& ref : items) {
         if (TaskItemUpgration* item = ref.Get())
             item->ResfreshOptions(-1);
@@ -448,8 +448,8 @@ engine::Routine GameFlowManager::DoAndPlayTask(Task task, engine::Ref<TaskPanelU
         then();
         co_return;
     }
-    item->itemType = task.TaskParameters == "Repair" ? TaskItemUpgration::ItemType::Repair
-                                                     : TaskItemUpgration::ItemType::Change;
+    item->itemType =
+        task.TaskParameters == "Repair" ? TaskItemUpgration::ItemType::Repair : TaskItemUpgration::ItemType::Change;
     if (item->itemType != TaskItemUpgration::ItemType::Repair)
         item->Preview(1);
     co_yield engine::WaitForSeconds(kPreviewWait);
@@ -484,7 +484,7 @@ void GameFlowManager::StartMatch3() {
     if (UIManager* ui = Screen())
         if (engine::GameObject* loader = ui->Loader.Get())
             loader->SetActive(true);
-    TaskItemUpgration::AllItemsInGame.clear();
+    TaskItemUpgration::ClearAllItems();
     ClearVariables();
     ClearBundles();
     StartCoroutine(LoadScene(kMatchScene));
@@ -497,9 +497,9 @@ void GameFlowManager::StartRestaurant(int level, bool won, int reward) {
     StartCoroutine(LoadScene(kStoryScene));
 }
 
-engine::Routine GameFlowManager::LoadScene(std::string name) {
-    const std::shared_ptr<engine::SceneLoadOperation> op = engine::SceneManager::LoadSceneAsync(name);
-    if (name != kStoryScene)
+engine::Routine GameFlowManager::LoadScene(std::string sceneName) {
+    const std::shared_ptr<engine::SceneLoadOperation> op = engine::SceneManager::LoadSceneAsync(sceneName);
+    if (sceneName != kStoryScene)
         if (UIManager* ui = Screen())
             ui->HideGamePlayUI();
     if (!op)
@@ -522,9 +522,9 @@ void GameFlowManager::ClearVariables() {
 }
 
 void GameFlowManager::ClearBundles() {
-    for (auto& [name, bundle] : LoadedBundles)
-        if (bundle)
-            bundle->Unload(true);
+    for (auto& entry : LoadedBundles)
+        if (entry.second)
+            entry.second->Unload(true);
     LoadedBundles.clear();
 }
 
@@ -532,7 +532,7 @@ void GameFlowManager::ResetStory() {
     UserDataHandler::DeleteAll();
     ClearVariables();
     ClearBundles();
-    TaskItemUpgration::AllItemsInGame.clear();
+    TaskItemUpgration::ClearAllItems();
 }
 
 // --- Taps ---
@@ -576,7 +576,7 @@ void GameFlowManager::DetectTap() {
         engine::Collider* collider = nullptr;
         if (engine::GameObject* hit = HitAt(point, collider)) {
             TapObject = engine::Ref<engine::Collider>(collider);
-            engine::Log::Info(hit->name());
+            engine::Log::Info(hit->GetName());
         }
     }
     if (ended) {
@@ -584,7 +584,7 @@ void GameFlowManager::DetectTap() {
         engine::GameObject* hit = HitAt(point, collider);
         if (!hit)
             return; // the press is kept for the next release
-        engine::Log::Info(hit->name());
+        engine::Log::Info(hit->GetName());
         if (TapObject.Get() && TapObject.Get() == collider)
             OnItemTap(*hit);
         TapObject = nullptr;

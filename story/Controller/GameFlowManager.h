@@ -1,10 +1,11 @@
 #pragma once
 
+#include "engine/base/Math.h"
 #include "engine/runtime/Behaviour.h"
 #include "engine/runtime/Ref.h"
 #include "engine/runtime/Routine.h"
 
-#include "story/Data/ZLTData.h"
+#include "story/Data/ZLT_Data.h"
 
 #include <functional>
 #include <map>
@@ -46,8 +47,8 @@ public:
     static constexpr const char* kStoryCompletedKey = "StoryCompleted";
     static constexpr const char* kMatchScene = "Game 1";
     static constexpr const char* kStoryScene = "Restaurant";
-    static constexpr float kBeforeTaskWait = 0.5f;  // game time, before the item change
-    static constexpr float kPreviewWait = 1.5f;     // game time, preview to option choice
+    static constexpr float kBeforeTaskWait = 0.5f;   // game time, before the item change
+    static constexpr float kPreviewWait = 1.5f;      // game time, preview to option choice
     static constexpr float kAfterPaymentWait = 1.7f; // game time, payment to the task
 
     GameFlowManager() = default;
@@ -66,9 +67,9 @@ public:
     std::vector<engine::Ref<engine::Behaviour>> lookAtQuoue; // look-at components of cut scenes
     float startTime = 0.0f;
     bool cameraFolowRestartStart = false;
-    std::vector<engine::Ref<engine::GameObject>> CharactersOnScene; // characters placed by cut scenes
+    std::vector<engine::Ref<engine::GameObject>> CharactersOnScene;            // characters placed by cut scenes
     std::map<std::string, std::shared_ptr<engine::AssetBundle>> LoadedBundles; // by bundle name
-    std::vector<engine::Ref<engine::Behaviour>> TimeManagementCustomerQuoue; // serving: front first
+    std::vector<engine::Ref<engine::Behaviour>> TimeManagementCustomerQuoue;   // serving: front first
     std::vector<engine::Ref<engine::Behaviour>> CustomerWaitingOrderReady;
     std::vector<engine::Ref<engine::Behaviour>> CustomerWithOrderServeQuoue;
     bool ChefBusy = false;
@@ -117,6 +118,8 @@ public:
     /// False while `id` names the current task's item (any letter case).
     bool GetSpecialAnimPlayed(const std::string& key, const std::string& id) const;
     static bool IsStoryCompleted();
+    /// Whether the flag `key` holds 1 (a value that does not convert reads as 0).
+    static bool IsFlagSet(const std::string& key);
 
     // --- Story selection ---
     /// The saved quest, else the quest with the lowest Id; none without quests.
@@ -164,7 +167,7 @@ private:
                                        std::function<void()> onDone);
     engine::Routine DoAndPlayTask(ZLTData::Final::Task task, engine::Ref<TaskPanelUI> panel);
     engine::Routine PaidTaskWait(ZLTData::Final::Task task, engine::Ref<TaskPanelUI> panel);
-    engine::Routine LoadScene(std::string name);
+    engine::Routine LoadScene(std::string sceneName);
     engine::Routine RefreshWorld();
     void Finish(const ZLTData::Final::Task& task);
     void ShowStoryEnd(bool justCompleted);
@@ -174,7 +177,6 @@ private:
     engine::GameObject* HitAt(const engine::Vector3& screenPoint, engine::Collider*& collider) const;
 
     static int ReadInt(std::string_view key, int defaultValue);
-    static bool ReadFlag(const std::string& key);
 
     bool duplicate = false; // a later copy: destroys itself and does nothing
 };

@@ -1,5 +1,6 @@
 #include "story/UI/SparkAnimation.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/base/Math.h"
 #include "engine/data/FieldCodec.h"
 #include "engine/data/Instantiate.h"
@@ -7,7 +8,6 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/Transform.h"
-#include "engine/anim/Animator.h"
 #include "engine/ui/RectTransform.h"
 
 #include "core/Assistants/SoundFx.h"
@@ -15,9 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-ENGINE_REGISTER(SparkAnimation) {
-    type.Field("target", &SparkAnimation::target);
-}
+ENGINE_REGISTER(SparkAnimation) { type.Field("target", &SparkAnimation::target); }
 
 void SparkAnimation::Awake() { PlayAnim = false; }
 

@@ -18,10 +18,10 @@ class SparkAnimation : public engine::Behaviour {
 public:
     SparkAnimation() = default;
 
-    bool PlayAnim = false;                       // a flight runs
-    engine::Ref<engine::RectTransform> target;   // where the copy flies to; null: no flight
-    engine::Ref<engine::GameObject> cloneObj;    // the flying copy; null between flights
-    engine::Ref<engine::GameObject> canvas;      // the object named "Canvas", found at each flight
+    bool PlayAnim = false;                     // a flight runs
+    engine::Ref<engine::RectTransform> target; // where the copy flies to; null: no flight
+    engine::Ref<engine::GameObject> cloneObj;  // the flying copy; null between flights
+    engine::Ref<engine::GameObject> canvas;    // the object named "Canvas", found at each flight
 
     void Awake() override;
     void Update() override;

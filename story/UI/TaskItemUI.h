@@ -3,7 +3,7 @@
 #include "engine/runtime/Behaviour.h"
 #include "engine/runtime/Ref.h"
 
-#include "story/Data/ZLTData.h"
+#include "story/Data/ZLT_Data.h"
 
 #include <optional>
 
@@ -31,10 +31,10 @@ public:
     engine::Ref<engine::Text> TaskText;
     engine::Ref<engine::Button> DoItBtn;
     engine::Ref<engine::Text> CoinCountText;
-    engine::Ref<SparkAnimation> anim;           // the row's coin spark; may be null
+    engine::Ref<SparkAnimation> anim;             // the row's coin spark; may be null
     std::optional<ZLTData::Final::Task> taskData; // none until filled
     engine::Ref<engine::GameObject> sparkele;
-    engine::Ref<engine::Animator> coinAnim;     // switched on by a payment
+    engine::Ref<engine::Animator> coinAnim; // switched on by a payment
     engine::Ref<TaskPanelUI> taskPanelUI;
     engine::Ref<TaskItemUpgration> taskItemUpgration; // the task's item; null when not in the scene
 

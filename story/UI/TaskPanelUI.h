@@ -4,7 +4,7 @@
 #include "engine/runtime/Ref.h"
 #include "engine/runtime/Routine.h"
 
-#include "story/Data/ZLTData.h"
+#include "story/Data/ZLT_Data.h"
 
 #include <optional>
 #include <vector>
@@ -28,14 +28,14 @@ public:
 
     TaskPanelUI() = default;
 
-    engine::Ref<engine::Text> DayText;           // "Area " and the quest's Order
-    engine::Ref<engine::Image> DayProgressFill;  // fill amount: the quest's progress
-    engine::Ref<engine::Text> currentArea;       // not used
-    engine::Ref<engine::Transform> TaskParent;   // container of the rows
+    engine::Ref<engine::Text> DayText;            // "Area " and the quest's Order
+    engine::Ref<engine::Image> DayProgressFill;   // fill amount: the quest's progress
+    engine::Ref<engine::Text> currentArea;        // not used
+    engine::Ref<engine::Transform> TaskParent;    // container of the rows
     engine::Ref<engine::GameObject> TaskTemplate; // row template carrying TaskItemUI
     engine::Ref<engine::RectTransform> CoinFlyTarget;
-    std::optional<ZLTData::QuestItem> Quest;     // shown; none without a current quest
-    std::vector<ZLTData::Final::Task> Tasks;     // shown
+    std::optional<ZLTData::QuestItem> Quest; // shown; none without a current quest
+    std::vector<ZLTData::Final::Task> Tasks; // shown
 
     void OnEnable() override;
     /// Rebuilds the rows from the controller's current quest and task.

@@ -15,12 +15,11 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 
-#include "story/Controller/GameFlowManager.h"
-#include "story/Data/ZLTData.h"
-#include "story/Items/TaskItemUpgration.h"
-
 #include "core/Assistants/AudioAssistant.h"
 #include "profile/UserData/UserDataHandler.h"
+#include "story/Controller/GameFlowManager.h"
+#include "story/Data/ZLT_Data.h"
+#include "story/Items/TaskItemUpgration.h"
 
 #include <algorithm>
 #include <string>
@@ -217,11 +216,9 @@ void UIManager::ShowOptionSelectionUi(TaskItemUpgration& item, std::function<voi
         const bool hasIcon = i < item.OptionIcons.size() && !item.OptionIcons[i].empty();
         // An option without an icon cannot be told from the others: it is not offered.
         button->gameObject().SetActive(hasIcon);
-        if (auto* image = button->GetComponent<engine::Image>(); image && hasIcon) {
+        // The item's `IconUiMaterial` names no engine material: the images keep their own.
+        if (auto* image = button->GetComponent<engine::Image>(); image && hasIcon)
             image->SetSprite(item.OptionIcons[i]);
-            image->material = item.IconUiMaterial;
-            image->SetMaterialDirty();
-        }
     }
     SetShown(OptionSelectionPopup, true);
     OptionSelectionUIActive = true;
@@ -310,10 +307,10 @@ void UIManager::ResetBamMeterBtn() {
     bool shown = false;
     if (const ZLTData::ZLT_Data* data = GameFlowManager::Data()) {
         const int meter = GameFlowManager::GetBamMeterIndex();
-        shown = std::any_of(data->BamMeters.begin(), data->BamMeters.end(),
-                            [meter](const ZLTData::Final::BamMeter& row) {
-                                return row.StartTask >= meter && meter >= row.EndTask;
-                            });
+        shown =
+            std::any_of(data->BamMeters.begin(), data->BamMeters.end(), [meter](const ZLTData::Final::BamMeter& row) {
+                return row.StartTask >= meter && meter >= row.EndTask;
+            });
     }
     if (engine::Button* b = BamMeterBtn.Get()) {
         b->gameObject().SetActive(shown);

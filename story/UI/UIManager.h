@@ -77,7 +77,7 @@ public:
     engine::Ref<engine::Button> PersonalLifeUIPopupButton;
     engine::Ref<engine::Text> txtPersonalLifeTitle;
     engine::Ref<engine::Image> imgPersonalLifeGift;
-    std::vector<std::string> imgPersonalLifeGifts; // sprite names by event Id - 1
+    std::vector<std::string> imgPersonalLifeGifts;            // sprite names by event Id - 1
     std::vector<engine::Ref<engine::Animator>> AchivementImg; // board places in order
     engine::Ref<engine::GameObject> PersonalLifeUIStickerBoard;
     engine::Ref<engine::Button> PersonalLifeUIBoardButton;
@@ -104,11 +104,11 @@ public:
     engine::Ref<engine::Animator> DialogueAnimator; // looked up on DialoguePanel on first use
 
     // --- State ---
-    std::function<void()> OnCompletionPopupClosed; // run once when the completion popup closes
+    std::function<void()> OnCompletionPopupClosed;  // run once when the completion popup closes
     engine::Ref<TaskItemUpgration> CurrentTaskItem; // the item of the option choice
     bool OptionSelectionUIActive = false;
-    std::function<void()> OnOptionSelectionDone; // run when the option choice is saved
-    int selectedIndex = 0;                       // the option chosen, 1 to 3
+    std::function<void()> OnOptionSelectionDone;         // run when the option choice is saved
+    int selectedIndex = 0;                               // the option chosen, 1 to 3
     engine::Ref<engine::Object> timeManamgentController; // not used
 
     void Awake() override;

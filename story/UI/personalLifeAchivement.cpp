@@ -13,7 +13,9 @@ ENGINE_REGISTER(personalLifeAchivement) {
     type.Field("target", &personalLifeAchivement::target).Field("speed", &personalLifeAchivement::speed);
 }
 
-void personalLifeAchivement::Start() { rect = engine::Ref<engine::RectTransform>(GetComponent<engine::RectTransform>()); }
+void personalLifeAchivement::Start() {
+    rect = engine::Ref<engine::RectTransform>(GetComponent<engine::RectTransform>());
+}
 
 void personalLifeAchivement::Update() {
     engine::GameObject* to = target.Get();

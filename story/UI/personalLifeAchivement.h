@@ -16,9 +16,9 @@ class personalLifeAchivement : public engine::Behaviour {
 public:
     personalLifeAchivement() = default;
 
-    engine::Ref<engine::GameObject> target;    // where to move; null: stays
-    float speed = 700.0f;                      // units per second
-    engine::Ref<engine::RectTransform> rect;   // own screen rectangle, taken at Start
+    engine::Ref<engine::GameObject> target;  // where to move; null: stays
+    float speed = 700.0f;                    // units per second
+    engine::Ref<engine::RectTransform> rect; // own screen rectangle, taken at Start
 
     void Start() override;
     void Update() override;

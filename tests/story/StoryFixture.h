@@ -2,9 +2,11 @@
 
 #include "engine/EngineFixture.h"
 #include "engine/TempFolder.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/data/DataFolder.h"
 #include "engine/data/Resources.h"
+#include "engine/input/Input.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Transform.h"
 #include "engine/ui/Button.h"
@@ -13,17 +15,17 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include "core/Assistants/AudioAssistant.h"
+#include "profile/UserData/UserDataHandler.h"
 #include "story/Controller/GameFlowManager.h"
 #include "story/Items/TaskItemUpgration.h"
 #include "story/UI/TaskItemUI.h"
 #include "story/UI/TaskPanelUI.h"
 #include "story/UI/UIManager.h"
 
-#include "core/Assistants/AudioAssistant.h"
-#include "profile/UserData/UserDataHandler.h"
-
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,37 @@ protected:
         EngineTest::SetUp();
         engine::DataFolder::SetOverride(data.Path());
         engine::Resources::SetRoot(assets.Path());
+        engine::Input::Install();
+        assets.Write("sounds/Main/Coin.wav", SilentWav());
+        engine::AudioClip::SetFolder(assets.Path() / "sounds");
+    }
+
+    /// A short silent clip: 16-bit mono PCM at 48 kHz.
+    static std::string SilentWav() {
+        const std::uint32_t samples = 480, dataBytes = samples * 2;
+        std::string w;
+        const auto u32 = [&w](std::uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                w.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        };
+        const auto u16 = [&w](std::uint16_t v) {
+            w.push_back(static_cast<char>(v & 0xFF));
+            w.push_back(static_cast<char>(v >> 8));
+        };
+        w += "RIFF";
+        u32(36 + dataBytes);
+        w += "WAVEfmt ";
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(48000);
+        u32(96000);
+        u16(2);
+        u16(16);
+        w += "data";
+        u32(dataBytes);
+        w.append(dataBytes, '\0');
+        return w;
     }
 
     void WriteStory(const story_test::json& document) const {

@@ -2,14 +2,14 @@
 
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/SceneManager.h"
 
-#include "story/StoryFixture.h"
-
 #include "core/Assistants/StoryLink.h"
+#include "story/StoryFixture.h"
 
 #include <limits>
 #include <string>
@@ -50,12 +50,14 @@ TEST_F(GameFlowManagerTest, FirstInstanceWinsSurvivesLoadsAndIsTheStoryLink) {
 TEST_F(GameFlowManagerTest, CreationLogsTheRewardRowsThatHaveAnItem) {
     json story = Story({Quest(1, 1, {Task(1, 1, 0)})});
     story["RewardItems"] = json::array({{{"Id", 1}, {"Title", "Coins"}}, {{"Id", 2}, {"Title", "Gems"}}});
-    story["DailyRewards"] = json::array({{{"Title", "Coins"}, {"Count", 20}, {"Duration", 0}, {"DayId", 2}},
-                                         {{"Title", "Nothing"}, {"Count", 1}, {"DayId", 2}},
-                                         {{"Title", "Gems"}, {"Count", 5}, {"Duration", 7}, {"DayId", 22}, {"SpecialPack", 1}},
-                                         {{"Title", "Coins"}, {"Count", 99}, {"DayId", 3}}});
-    story["BamMeterRewards"] = json::array({{{"Title", "Gems"}, {"Count", 3}, {"Duration", 1}, {"AreaId", 1}, {"Rank", 3}},
-                                            {{"Title", "Gems"}, {"Count", 4}, {"AreaId", 1}, {"Rank", 2}}});
+    story["DailyRewards"] =
+        json::array({{{"Title", "Coins"}, {"Count", 20}, {"Duration", 0}, {"DayId", 2}},
+                     {{"Title", "Nothing"}, {"Count", 1}, {"DayId", 2}},
+                     {{"Title", "Gems"}, {"Count", 5}, {"Duration", 7}, {"DayId", 22}, {"SpecialPack", 1}},
+                     {{"Title", "Coins"}, {"Count", 99}, {"DayId", 3}}});
+    story["BamMeterRewards"] =
+        json::array({{{"Title", "Gems"}, {"Count", 3}, {"Duration", 1}, {"AreaId", 1}, {"Rank", 3}},
+                     {{"Title", "Gems"}, {"Count", 4}, {"AreaId", 1}, {"Rank", 2}}});
     WriteStory(story);
     MakeController();
     std::vector<std::string> lines;

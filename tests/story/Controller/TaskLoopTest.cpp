@@ -1,5 +1,3 @@
-#include "story/Controller/GameFlowManager.h"
-
 #include "engine/audio/AudioBackend.h"
 #include "engine/data/StreamingAssets.h"
 #include "engine/runtime/Runtime.h"
@@ -7,6 +5,7 @@
 #include "engine/runtime/SceneManager.h"
 #include "engine/runtime/Time.h"
 
+#include "story/Controller/GameFlowManager.h"
 #include "story/StoryFixture.h"
 
 #include <string>
@@ -26,7 +25,8 @@ protected:
         for (int n = 0; n <= 6; ++n) {
             const std::string op = "op" + std::to_string(n);
             assets.Write("StreamingAssets/desktop/areas/area1/counter/" + op,
-                         R"({"bundle": ")" + op + R"(", "assets": {")" + op + R"(": {"components": [{"type": "ItemOption"}]}}})");
+                         R"({"bundle": ")" + op + R"(", "assets": {")" + op +
+                             R"(": {"components": [{"type": "ItemOption"}]}}})");
         }
         engine::SceneManager::SetBuildList({"Restaurant", "Game 1"});
         engine::SceneManager::RegisterBuilder("Game 1", [](engine::Scene&) {});
@@ -56,7 +56,7 @@ protected:
         std::vector<std::string> names;
         for (std::size_t i = 0; i < item->gameObject().ChildCount(); ++i)
             if (!item->gameObject().GetChild(i).IsDestroying())
-                names.push_back(item->gameObject().GetChild(i).name());
+                names.push_back(item->gameObject().GetChild(i).GetName());
         return names;
     }
 

@@ -44,7 +44,8 @@ TEST_F(UIManagerTest, TheMeterScreenColoursTheRowShown) {
     ui->BamMeterDetailUI = engine::Ref<engine::GameObject>(screen);
     ui->BamMeterDetailHeading = engine::Ref<engine::Text>(MakeText("Heading", screen.transform()));
     ui->BamMeterDetailButton = engine::Ref<engine::Button>(MakeButton("Detail", screen.transform()));
-    ui->BamMeterDetailScrollContent = engine::Ref<engine::Transform>(MakePanel("Content", screen.transform(), true).transform());
+    ui->BamMeterDetailScrollContent =
+        engine::Ref<engine::Transform>(MakePanel("Content", screen.transform(), true).transform());
     engine::Button& rowTemplate = MakeButton("Row", screen.transform());
     MakeText("Label", rowTemplate.transform());
     rowTemplate.gameObject().SetActive(false);
