@@ -123,6 +123,10 @@ TEST_F(TaskLoopTest, ChoosingAndSavingAnOptionCompletesTheTask) {
     ASSERT_TRUE(Shown(ui->TaskPanel));
     EXPECT_EQ(Row().CoinCountText->text(), "500");
     EXPECT_EQ(ui->PlayBtnLevelNoText->text(), "2");
+    auto* panel = ui->TaskPanel->GetComponent<TaskPanelUI>();
+    EXPECT_EQ(panel->DayText->text(), "Area 1");
+    EXPECT_FLOAT_EQ(panel->DayProgressFill->fillAmount(), 0.5f);
+    EXPECT_EQ(Rows(*ui).size(), 1u); // the old row was replaced
 }
 
 TEST_F(TaskLoopTest, TooFewCoinsOpenTheOutOfCoinsPopupAndChargeNothing) {
@@ -210,6 +214,22 @@ TEST_F(TaskLoopTest, AnOptionWithoutAnIconIsNotOffered) {
     EXPECT_EQ(ui->BtnOption1->GetComponent<engine::Image>()->sprite(), "icon_star");
     EXPECT_FALSE(ui->BtnOption2->gameObject().activeSelf());
     EXPECT_FALSE(ui->BtnOption3->gameObject().activeSelf());
+}
+
+TEST_F(TaskLoopTest, ClosingTheTaskPanelMakesTheStoryIdle) {
+    Start({Task(1, 1, 0, "Counter")}, 0);
+    GameFlowManager& flow = *GameFlowManager::instance;
+    EXPECT_FALSE(flow.GameIdeling);
+    ui->TaskPanel->GetComponent<TaskPanelUI>()->OnCloseBtn();
+    const float closed = engine::Time::time();
+    RunUntil(closed + 0.98f);
+    EXPECT_TRUE(Shown(ui->TaskPanel));
+    EXPECT_FALSE(flow.GameIdeling);
+    RunUntil(closed + 1.02f);
+    EXPECT_FALSE(Shown(ui->TaskPanel));
+    EXPECT_TRUE(flow.GameIdeling);
+    ui->ShowTaskPanel(); // the play button: the row again
+    EXPECT_EQ(Rows(*ui).size(), 1u);
 }
 
 TEST_F(TaskLoopTest, TheLastTaskEndsTheStory) {
