@@ -1,28 +1,25 @@
 #include "story/Items/ItemStoryProgress.h"
 
-#include "engine/base/Log.h"
+#include "story/Controller/GameFlowManager.h"
 
-#include "profile/UserData/UserDataHandler.h"
+bool ItemStoryProgress::HasController() { return GameFlowManager::instance.IsValid(); }
 
-namespace {
-
-bool FlagSet(const std::string& key) {
-    try {
-        return UserDataHandler::GetInt(key, 0) == 1;
-    } catch (const UserDataHandler::ConversionError& e) {
-        engine::Log::Warning(std::string(e.what()) + "; read as 0");
-        return false;
-    }
+std::optional<int> ItemStoryProgress::CurrentQuestId() {
+    const GameFlowManager* flow = GameFlowManager::instance.Get();
+    if (!flow)
+        return std::nullopt;
+    const std::optional<ZLTData::QuestItem> quest = flow->GetCurrentQuest();
+    if (!quest)
+        return std::nullopt;
+    return quest->Id;
 }
 
-} // namespace
+bool ItemStoryProgress::GetSpecialAnimPlayed(const std::string& key, const std::string& id) {
+    if (const GameFlowManager* flow = GameFlowManager::instance.Get())
+        return flow->GetSpecialAnimPlayed(key, id);
+    return GameFlowManager::IsFlagSet(key);
+}
 
-bool ItemStoryProgress::HasController() { return false; }
+void ItemStoryProgress::SetSpecialAnimPlayed(const std::string& key) { GameFlowManager::SetSpecialAnimPlayed(key); }
 
-std::optional<int> ItemStoryProgress::CurrentQuestId() { return std::nullopt; }
-
-bool ItemStoryProgress::GetSpecialAnimPlayed(const std::string& key, const std::string& /*id*/) { return FlagSet(key); }
-
-void ItemStoryProgress::SetSpecialAnimPlayed(const std::string& key) { UserDataHandler::SetInt(key, 1); }
-
-bool ItemStoryProgress::GetItemAnimPlayed(const std::string& key) { return FlagSet(key + "ItemAnim"); }
+bool ItemStoryProgress::GetItemAnimPlayed(const std::string& key) { return GameFlowManager::GetItemAnimPlayed(key); }
