@@ -14,6 +14,7 @@
 #include "app/Dumps.h"
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
+#include "app/SessionScript.h"
 #include "app/StoryScript.h"
 #include "core/DebugPanel/DebugPanel.h"
 #include "core/UI/PageDump.h"
@@ -188,5 +189,6 @@ void GameHooks::Install() {
     ScriptRunner::RegisterCommand("debug", &DebugCommand);
     BoardScript::Install();
     CameraScript::Install();
+    SessionScript::Install();
     StoryScript::Install();
 }

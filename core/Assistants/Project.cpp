@@ -14,7 +14,8 @@ ENGINE_REGISTER(Project) {
         .Field("slot_offset", &Project::slot_offset)
         .Field("refilling_time", &Project::refilling_time)
         .Field("music_volume_max", &Project::music_volume_max)
-        .Field("iosAppID", &Project::iosAppID);
+        .Field("iosAppID", &Project::iosAppID)
+        .Field("levelReward", &Project::levelReward);
 }
 
 namespace {

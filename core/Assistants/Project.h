@@ -38,6 +38,7 @@ public:
     static constexpr float kDefaultSlotOffset = 0.7f;
     static constexpr int kDefaultRefillingTime = 30;
     static constexpr float kDefaultMusicVolumeMax = 0.4f;
+    static constexpr int kDefaultLevelReward = 100;
 
     float chip_acceleration = kDefaultChipAcceleration;       // chip fall, units per second squared
     float chip_max_velocity = kDefaultChipMaxVelocity;        // chip fall, top speed, units per second
@@ -47,6 +48,7 @@ public:
     int refilling_time = kDefaultRefillingTime;               // minutes to refill one life
     float music_volume_max = kDefaultMusicVolumeMax;          // ceiling of the music volume, 0..1
     std::string iosAppID;                                     // the application's id in the iOS store
+    int levelReward = kDefaultLevelReward;                    // coins a won level hands back to the story
 
     /// Drawn (9..998) when a Project is created and whenever a level is selected; no draw of the
     /// game depends on it.

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/data/StreamingAssets.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/SceneManager.h"
@@ -230,6 +231,51 @@ TEST_F(TaskLoopTest, ClosingTheTaskPanelMakesTheStoryIdle) {
     EXPECT_TRUE(flow.GameIdeling);
     ui->ShowTaskPanel(); // the play button: the row again
     EXPECT_EQ(Rows(*ui).size(), 1u);
+}
+
+TEST_F(TaskLoopTest, ANewQuestRefreshesOneItemPerFrame) {
+    std::vector<engine::Ref<TaskItemUpgration>> later;
+    for (const char* id : {"A", "B", "C"}) {
+        assets.Write(std::string("StreamingAssets/desktop/areas/area2/") + static_cast<char>(id[0] + 32) + "/op0",
+                     R"({"bundle": "op0", "assets": {"op0": {"components": [{"type": "SpriteRenderer"}]}}})");
+        engine::GameObject& go = engine::GameObject::Create(id);
+        auto& made = go.AddComponent<TaskItemUpgration>();
+        made.id = id;
+        made.QuestID = 2;
+        later.emplace_back(made);
+    }
+    WriteStory(Story({Quest(1, 1, {Task(1, 1, 0)}), Quest(2, 2, {Task(5, 1, 0)})}));
+    GameFlowManager& flow = MakeController();
+    RunFrames(2);
+    const auto tint = [&later](int i) {
+        return later[i]->gameObject().GetChild(0).GetComponent<engine::SpriteRenderer>()->color;
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(tint(i), TaskItemUpgration::DisabledColor);
+
+    flow.ProgressTaskNQuest(*flow.GetQuestCurrentTask());
+    EXPECT_EQ(GameFlowManager::GetCurrentQuestIndex(), 2);
+    EXPECT_EQ(GameFlowManager::GetCurrentTaskIndex(), 5);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(tint(i) == engine::Color::White(), i <= frame) << "item " << i;
+        RunFrames(1);
+    }
+}
+
+TEST_F(TaskLoopTest, ATaskWithoutPriceOrDialoguesCostsNothingAndIsNamed) {
+    json task = Task(7, 1, 0, "Counter");
+    task.erase("Price");
+    task.erase("dialogues");
+    Start({task, Task(8, 2, 5)}, 3);
+    EXPECT_TRUE(log.Contains("Quest 1 task 7 has no Price"));
+    EXPECT_TRUE(log.Contains("Quest 1 task 7 has no dialogues"));
+    EXPECT_EQ(Row().CoinCountText->text(), "0");
+    Row().OnDoIT();
+    EXPECT_EQ(GameFlowManager::GetCointCount(), 3);
+    RunUntil(engine::Time::time() + 3.8f);
+    EXPECT_TRUE(ui->OptionSelectionUIActive);
 }
 
 TEST_F(TaskLoopTest, TheLastTaskEndsTheStory) {

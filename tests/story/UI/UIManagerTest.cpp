@@ -2,6 +2,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/SceneManager.h"
 #include "engine/ui/InputField.h"
 
 #include "story/StoryFixture.h"
@@ -132,6 +134,25 @@ TEST_F(UIManagerTest, NameEntryKeepsTheNameAsTyped) {
     ui->ShowPlayerNamePopup(); // a name is known: nothing opens
     EXPECT_FALSE(ui->EnterNamePopupShown);
     EXPECT_FALSE(popup.activeSelf());
+}
+
+TEST_F(UIManagerTest, ResetDeletesTheStoryAndLoadsTheFirstScene) {
+    engine::SceneManager::SetBuildList({"Launch", "Restaurant"});
+    engine::SceneManager::RegisterBuilder("Launch", [](engine::Scene&) {});
+    GameFlowManager::SetCointCount(40);
+    UserDataHandler::SetInt("StoryCompleted", 1);
+    engine::GameObject& go = engine::GameObject::Create("Counter");
+    go.AddComponent<TaskItemUpgration>().id = "Counter";
+    GameFlowManager::instance->CharactersOnScene.emplace_back(go);
+    ASSERT_EQ(TaskItemUpgration::AllItemsInGame.size(), 1u);
+
+    ui->btnReset->Press();
+    EXPECT_EQ(data.Read("Data/UserData.json"), R"({"BackingCollection":{}})");
+    EXPECT_TRUE(TaskItemUpgration::AllItemsInGame.empty());
+    EXPECT_TRUE(GameFlowManager::instance->CharactersOnScene.empty());
+    RunFrames(2);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Launch");
+    EXPECT_TRUE(GameFlowManager::instance.IsValid()); // it survives the load
 }
 
 TEST_F(UIManagerTest, TheCompletionActionRunsOnce) {
