@@ -35,11 +35,11 @@ TEST_F(GameFlowManagerTest, FirstInstanceWinsSurvivesLoadsAndIsTheStoryLink) {
     EXPECT_EQ(first.gameObject().scene(), &engine::SceneManager::PersistentScene());
     EXPECT_TRUE(StoryLink::IsStoryActive());
 
-    GameFlowManager& second = MakeController();
+    const engine::Ref<GameFlowManager> second(MakeController());
     RunFrames(1);
     EXPECT_EQ(GameFlowManager::instance.Get(), &first);
     EXPECT_TRUE(StoryLink::IsStoryActive()); // the copy going away leaves the link alone
-    EXPECT_FALSE(engine::Ref<GameFlowManager>(&second).IsValid());
+    EXPECT_FALSE(second.IsValid());
 
     engine::Destroy(first.gameObject());
     RunFrames(1);
