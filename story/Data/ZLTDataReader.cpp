@@ -5,9 +5,11 @@
 #include "engine/data/Resources.h"
 
 #include "story/Data/AttributeTypeEnumConverter.h"
+#include "story/Data/StoryJsonTree.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -313,6 +315,9 @@ void Fields(V& v, ZLT_Data& r) {
 
 namespace {
 
+using Tree = StoryJsonTree;
+using Kind = StoryJsonTree::Kind;
+
 struct FieldReader;
 struct FieldWriter;
 
@@ -321,97 +326,145 @@ concept Record = requires(FieldReader& v, R& r) {
     Fields(v, r);
 };
 
-/// "an object", "a string", ... for error text.
-std::string KindOf(const Json& json) {
-    switch (json.type()) {
-    case Json::value_t::null:
-        return "null";
-    case Json::value_t::object:
-        return "an object";
-    case Json::value_t::array:
-        return "an array";
-    case Json::value_t::string:
-        return "the string " + json.dump();
-    case Json::value_t::boolean:
-        return json.get<bool>() ? "true" : "false";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float:
-        return "the number " + json.dump();
-    default:
+/// A value of the tree with the way to it, for errors: the JSON pointer is built only when a
+/// value is refused.
+struct Cursor {
+    Cursor(const Tree& t, const Tree::Node& n) : tree(t), node(n) {}
+    Cursor(const Cursor& owner, const Tree::Node& n, std::string_view memberKey)
+        : tree(owner.tree), node(n), parent(&owner), key(memberKey) {}
+    Cursor(const Cursor& owner, const Tree::Node& n, std::size_t elementIndex)
+        : tree(owner.tree), node(n), parent(&owner), index(elementIndex), isElement(true) {}
+
+    const Tree& tree;
+    const Tree::Node& node;
+    const Cursor* parent = nullptr;
+    std::string_view key;  // the member's key, or
+    std::size_t index = 0; // the element's index when `isElement`
+    bool isElement = false;
+
+    std::string Pointer() const {
+        if (!parent)
+            return {};
+        std::string token;
+        if (isElement) {
+            token = std::to_string(index);
+        } else {
+            for (char c : key)
+                token += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
+        }
+        return parent->Pointer() + "/" + token;
+    }
+    [[noreturn]] void Fail(const std::string& problem) const {
+        throw engine::JsonError(ZLTDataReader::kResourcePath, Pointer(), problem);
+    }
+    bool IsNull() const { return node.kind == Kind::Null; }
+    std::string_view Text() const { return tree.Text(node); }
+
+    /// "an object", "the string \"x\"", ... for error text.
+    std::string Describe() const {
+        switch (node.kind) {
+        case Kind::Null:
+            return "null";
+        case Kind::Boolean:
+            return node.boolean ? "true" : "false";
+        case Kind::Integer:
+        case Kind::Unsigned:
+        case Kind::Float:
+            return "the number " + tree.ToJson(node).dump();
+        case Kind::String:
+            return "the string " + tree.ToJson(node).dump();
+        case Kind::Array:
+            return "an array";
+        case Kind::Object:
+            return "an object";
+        }
         return "a value";
     }
-}
+};
 
-/// Value codecs. Members of a class, so each may use every other whatever the order.
+/// Value readers on the tree and writers to ordered JSON. Members of a class, so each may use
+/// every other whatever the order.
 struct Codec {
     template <class I>
-    static I ReadInteger(const JsonMapper& m) {
-        const Json& json = m.Json();
-        if (json.is_string()) {
-            // A string holding an integer counts as that integer.
-            std::optional<std::int64_t> parsed = engine::ParseLong(json.get_ref<const std::string&>());
-            if (!parsed || *parsed < std::numeric_limits<I>::min() || *parsed > std::numeric_limits<I>::max())
-                m.Fail("expected an integer, got " + KindOf(json));
-            return static_cast<I>(*parsed);
-        }
-        if (!json.is_number_integer())
-            m.Fail("expected an integer, got " + KindOf(json));
-        if constexpr (std::is_same_v<I, int>)
-            return m.AsInt();
-        else
-            return m.AsInt64();
+    static I ReadInteger(const Cursor& c) {
+        std::optional<std::int64_t> value;
+        const Tree::Node& n = c.node;
+        if (n.kind == Kind::Integer)
+            value = n.integer;
+        else if (n.kind == Kind::Unsigned && n.unsignedValue <= static_cast<std::uint64_t>(INT64_MAX))
+            value = static_cast<std::int64_t>(n.unsignedValue);
+        else if (n.kind == Kind::String) // a string holding an integer counts as that integer
+            value = engine::ParseLong(c.Text());
+        if (!value || *value < std::numeric_limits<I>::min() || *value > std::numeric_limits<I>::max())
+            c.Fail("expected an integer, got " + c.Describe());
+        return static_cast<I>(*value);
     }
 
-    static void Read(const JsonMapper& m, int& out) { out = ReadInteger<int>(m); }
-    static void Read(const JsonMapper& m, std::int64_t& out) { out = ReadInteger<std::int64_t>(m); }
-    static void Read(const JsonMapper& m, float& out) { out = m.AsFloat(); }
-    static void Read(const JsonMapper& m, std::string& out) {
-        const Json& json = m.Json();
-        // A number in a text member reads as its decimal text.
-        if (json.is_number_integer() || json.is_number_unsigned())
-            out = json.dump();
-        else if (json.is_number_float())
-            out = engine::DoubleToString(json.get<double>());
-        else if (json.is_string())
-            out = json.get_ref<const std::string&>();
+    static void Read(const Cursor& c, int& out) { out = ReadInteger<int>(c); }
+    static void Read(const Cursor& c, std::int64_t& out) { out = ReadInteger<std::int64_t>(c); }
+    static void Read(const Cursor& c, float& out) {
+        const Tree::Node& n = c.node;
+        double value = 0.0;
+        if (n.kind == Kind::Integer)
+            value = static_cast<double>(n.integer);
+        else if (n.kind == Kind::Unsigned)
+            value = static_cast<double>(n.unsignedValue);
+        else if (n.kind == Kind::Float)
+            value = n.number;
         else
-            m.Fail("expected a string, got " + KindOf(json));
+            c.Fail("expected a number, got " + c.Describe());
+        if (!(std::abs(value) <= static_cast<double>(std::numeric_limits<float>::max())))
+            c.Fail(c.Describe() + " is out of range for a float");
+        out = static_cast<float>(value);
     }
-    static void Read(const JsonMapper& m, ZLTData::AnyValue& out) { out.json = m.Json().dump(); }
-    static void Read(const JsonMapper& m, std::map<std::string, std::string>& out) {
-        if (!m.IsObject())
-            m.Fail("expected an object of strings, got " + KindOf(m.Json()));
+    static void Read(const Cursor& c, std::string& out) {
+        const Tree::Node& n = c.node;
+        // A number in a text member reads as its decimal text.
+        if (n.kind == Kind::String)
+            out.assign(c.Text());
+        else if (n.kind == Kind::Integer)
+            out = std::to_string(n.integer);
+        else if (n.kind == Kind::Unsigned)
+            out = std::to_string(n.unsignedValue);
+        else if (n.kind == Kind::Float)
+            out = engine::DoubleToString(n.number);
+        else
+            c.Fail("expected a string, got " + c.Describe());
+    }
+    static void Read(const Cursor& c, ZLTData::AnyValue& out) { out.json = c.tree.ToJson(c.node).dump(); }
+    static void Read(const Cursor& c, std::map<std::string, std::string>& out) {
+        if (c.node.kind != Kind::Object)
+            c.Fail("expected an object of strings, got " + c.Describe());
         out.clear();
-        for (const std::string& key : m.Keys()) {
-            const JsonMapper value = m[key];
+        for (std::uint32_t i = 0; i < c.node.count; ++i) {
+            const Tree::Node& member = c.tree.Child(c.node, i);
+            const Cursor value(c, member, c.tree.Key(member));
             if (value.IsNull())
                 continue;
             std::string text;
             Read(value, text);
-            out.insert_or_assign(key, std::move(text));
+            out.emplace(std::string(value.key), std::move(text)); // a repeated key: the first counts
         }
     }
     template <class T>
-    static void Read(const JsonMapper& m, std::vector<T>& out) {
-        if (!m.IsArray())
-            m.Fail("expected an array, got " + KindOf(m.Json()));
-        const std::size_t size = m.Size();
+    static void Read(const Cursor& c, std::vector<T>& out) {
+        if (c.node.kind != Kind::Array)
+            c.Fail("expected an array, got " + c.Describe());
         out.clear();
-        out.reserve(size);
-        for (std::size_t i = 0; i < size; ++i) {
-            const JsonMapper element = m[i];
+        out.reserve(c.node.count);
+        for (std::uint32_t i = 0; i < c.node.count; ++i) {
+            const Cursor element(c, c.tree.Child(c.node, i), static_cast<std::size_t>(i));
             if (element.IsNull())
                 element.Fail("expected an element, got null");
             Read(element, out.emplace_back());
         }
     }
     template <class T>
-    static void Read(const JsonMapper& m, std::optional<T>& out) {
-        Read(m, out.emplace());
+    static void Read(const Cursor& c, std::optional<T>& out) {
+        Read(c, out.emplace());
     }
     template <Record R>
-    static void Read(const JsonMapper& m, R& out);
+    static void Read(const Cursor& c, R& out);
 
     static void Write(Json& out, const int& value) { out = value; }
     static void Write(Json& out, const std::int64_t& value) { out = value; }
@@ -448,23 +501,34 @@ struct Codec {
 };
 
 struct FieldReader {
-    const JsonMapper& object;
+    const Cursor& object;
+    std::uint32_t hint = 0; // members usually come in the order the record lists them
 
-    /// The member `key`; none when absent or null.
-    std::optional<JsonMapper> Member(const char* key) const {
-        std::optional<JsonMapper> found = object.Find(key);
-        if (found && found->IsNull())
-            return std::nullopt;
-        return found;
+    /// The member `key`; none when absent. A repeated key: the first counts.
+    std::optional<Cursor> Member(std::string_view key) {
+        const std::uint32_t count = object.node.count;
+        for (std::uint32_t n = 0; n < count; ++n) {
+            const std::uint32_t i = (hint + n) % count;
+            const Tree::Node& member = object.tree.Child(object.node, i);
+            if (object.tree.Key(member) == key) {
+                hint = i + 1;
+                return Cursor(object, member, key);
+            }
+        }
+        return std::nullopt;
     }
     template <class T>
-    void operator()(const char* key, T& member) const {
-        if (const std::optional<JsonMapper> found = Member(key))
+    void operator()(const char* key, T& member) {
+        if (const std::optional<Cursor> found = Member(key); found && !found->IsNull())
             Codec::Read(*found, member);
     }
-    void Side(const char* key, ZLTData::SpeechSides& member) const {
-        if (const std::optional<JsonMapper> found = object.Find(key))
-            member = ZLTData::AttributeTypeEnumConverter::ReadJson<ZLTData::SpeechSides>(*found);
+    void Side(const char* key, ZLTData::SpeechSides& member) {
+        const std::optional<Cursor> found = Member(key);
+        if (!found)
+            return;
+        const Json value = found->tree.ToJson(found->node);
+        member = ZLTData::AttributeTypeEnumConverter::ReadJson<ZLTData::SpeechSides>(
+            JsonMapper(value, ZLTDataReader::kResourcePath, found->Pointer()));
     }
 };
 
@@ -482,10 +546,10 @@ struct FieldWriter {
 };
 
 template <Record R>
-void Codec::Read(const JsonMapper& m, R& out) {
-    if (!m.IsObject())
-        m.Fail("expected an object, got " + KindOf(m.Json()));
-    FieldReader reader{m};
+void Codec::Read(const Cursor& c, R& out) {
+    if (c.node.kind != Kind::Object)
+        c.Fail("expected an object, got " + c.Describe());
+    FieldReader reader{c};
     Fields(reader, out);
 }
 
@@ -500,9 +564,9 @@ void Codec::Write(Json& out, const R& value) {
 } // namespace
 
 ZLTData::ZLT_Data ZLTDataReader::Read(std::string_view text) {
-    const Json document = JsonMapper::Parse(text, kResourcePath);
+    const StoryJsonTree tree = StoryJsonTree::Parse(text, kResourcePath, JsonMapper::kMaxDepth);
     ZLTData::ZLT_Data data;
-    Codec::Read(JsonMapper(document, kResourcePath), data);
+    Codec::Read(Cursor(tree, tree.Root()), data);
     return data;
 }
 

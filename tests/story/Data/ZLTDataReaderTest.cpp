@@ -126,6 +126,18 @@ TEST(ZLTDataReaderTest, LenientValuesAndIgnoredKeys) {
     EXPECT_TRUE(data.Speakers.empty());
 }
 
+TEST(ZLTDataReaderTest, MembersInAnyOrderAndRepeatedKeys) {
+    const ZLT_Data data = ZLTDataReader::Read(
+        R"({"CharacterCallouts":[{"Speech":"hi","SpeakerName":"Nella","Id":3},{"Id":1,"Id":2,"Speech":"yo"}],)"
+        R"("Cutscenes":[{"data":[{"parameters":{"A":"1","A":"2"}}]}]})");
+    ASSERT_EQ(data.CharacterCallouts.size(), 2u);
+    EXPECT_EQ(data.CharacterCallouts[0].Id, 3);
+    EXPECT_EQ(data.CharacterCallouts[0].SpeakerName, "Nella");
+    EXPECT_EQ(data.CharacterCallouts[0].Speech, "hi");
+    EXPECT_EQ(data.CharacterCallouts[1].Id, 1); // a repeated key: the first counts
+    EXPECT_EQ(data.Cutscenes.at(0).data.at(0).parameters.at("A"), "1");
+}
+
 TEST(ZLTDataReaderTest, ShippedDocumentReadsAndRoundTrips) {
     engine::Resources::SetRoot(Assets());
     const ZLT_Data data = ZLTDataReader::Load();
