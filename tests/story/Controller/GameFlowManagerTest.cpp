@@ -199,6 +199,7 @@ TEST_F(GameFlowManagerTest, WithoutUsableDataTheScreenShowsTheBarsAndNoTask) {
         UIManager& ui = MakeScreen();
         RunFrames(2);
         EXPECT_TRUE(log.Contains(c.logged));
+        EXPECT_EQ(log.Count(engine::LogType::Error), 1);
         EXPECT_TRUE(Shown(ui.TopBar));
         EXPECT_TRUE(Shown(ui.BottomBar));
         EXPECT_FALSE(Shown(ui.TaskPanel));
