@@ -54,7 +54,7 @@ void Wait(ScriptRunner& runner, const std::function<bool()>& done, const std::st
 }
 
 // board load N | hit X Y [REASON] | add NAME X Y [COLOR] | explode X Y RADIUS FORCE | mode MODE |
-// window ROW | complete | remove
+// window ROW | complete | remove | effect NAME X Y [TX TY] [COLOR] | mix NAME X1 Y1 X2 Y2
 void BoardCommand(ScriptRunner& runner, const ScriptLine& line) {
     const std::string verb = line.args.empty() ? std::string() : line.args[0];
     if (verb == "load") {
@@ -146,7 +146,41 @@ void BoardCommand(ScriptRunner& runner, const ScriptLine& line) {
         runner.Step(); // the removed objects are freed at the end of a frame
         return;
     }
-    throw ScriptError("board: expected load, hit, add, explode, mode, window, complete or remove, got '" + verb + "'");
+    if (verb == "effect") {
+        const char* usage = "board effect NAME X Y [TX TY] [COLOR]";
+        const std::size_t count = line.args.size();
+        if (count < 4 || count > 7)
+            throw ScriptError(std::string("expected '") + usage + "'");
+        BoardBench& bench = Bench(verb);
+        const int2 at{Int(line, 2, usage), Int(line, 3, usage)};
+        std::optional<int2> to;
+        if (count >= 6)
+            to = int2{Int(line, 4, usage), Int(line, 5, usage)};
+        std::optional<ItemColor> color;
+        if (count == 5 || count == 7)
+            color = Enum(line.args[count - 1], kItemColorTable, "colour");
+        try {
+            bench.PlayEffect(line.args[1], at, to, color);
+        } catch (const std::invalid_argument& error) {
+            throw ScriptError("board effect: " + std::string(error.what()));
+        }
+        return;
+    }
+    if (verb == "mix") {
+        const char* usage = "board mix NAME X1 Y1 X2 Y2";
+        ScriptRunner::ExpectArgs(line, 6, usage);
+        BoardBench& bench = Bench(verb);
+        const int2 first{Int(line, 2, usage), Int(line, 3, usage)};
+        const int2 second{Int(line, 4, usage), Int(line, 5, usage)};
+        try {
+            bench.Mix(line.args[1], first, second);
+        } catch (const std::invalid_argument& error) {
+            throw ScriptError("board mix: " + std::string(error.what()));
+        }
+        return;
+    }
+    throw ScriptError("board: expected load, hit, add, explode, mode, window, complete, remove, effect or mix, got '" +
+                      verb + "'");
 }
 
 } // namespace

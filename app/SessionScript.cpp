@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/Transform.h"
 #include "engine/ui/Text.h"
 
 #include "app/Dumps.h"

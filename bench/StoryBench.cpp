@@ -112,9 +112,14 @@ void BM_IdleRestaurantFrame(benchmark::State& state) {
         return;
     }
     UIManager::instance->ShowHideTaskPanel(false);
+    // A press or a release over the room in every frame: each frame casts the tap ray.
     engine::Input::InjectMouseMove({540.0f, 900.0f});
-    for (auto _ : state)
+    bool down = false;
+    for (auto _ : state) {
+        down = !down;
+        engine::Input::InjectMouseButton(0, down);
         engine::Runtime::Step();
+    }
 }
 BENCHMARK(BM_IdleRestaurantFrame)->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,9 @@
 
 #include "board/Automation/BoardDumps.h"
 #include "board/DeepLevelEdges.h"
+#include "board/Effects/CollectionEffect.h"
+#include "board/Effects/IEffect.h"
+#include "board/Effects/StrikeEffect.h"
 #include "board/GameCamera.h"
 #include "board/Items/Chips/SlotGenerator.h"
 #include "board/Items/Chips/SlotGeneratorExtended.h"
@@ -16,6 +19,7 @@
 #include "board/Items/IChipPhysic.h"
 #include "board/Items/ISlotContent.h"
 #include "board/Items/ItemColorUtils.h"
+#include "board/Items/Mixes/IChipMix.h"
 #include "board/Items/Slot.h"
 #include "board/LevelDesign.h"
 #include "board/SlotContent.h"
@@ -233,3 +237,60 @@ void BoardBench::SetWindow(int row) {
 }
 
 bool BoardBench::Settled() const { return isBuilt && playing && !buildRunning && BoardDumps::AtRest(); }
+
+IEffect& BoardBench::PlayEffect(const std::string& templateName, const int2& at, const std::optional<int2>& to,
+                                std::optional<ItemColor> color) {
+    Slot* cell = Slot::HasSlot(at);
+    if (!cell)
+        throw std::invalid_argument("no cell at " + at.ToString());
+    Slot* aim = to ? Slot::HasSlot(*to) : nullptr;
+    if (to && !aim)
+        throw std::invalid_argument("no cell at " + to->ToString());
+    const engine::GameObject* found = Content::GetTemplate(templateName);
+    const IEffect* reference = found ? found->GetComponent<IEffect>() : nullptr;
+    if (!found)
+        throw std::invalid_argument("no template '" + templateName + "'");
+    if (!reference)
+        throw std::invalid_argument("template '" + templateName + "' is not an effect");
+    if (dynamic_cast<const StrikeEffect*>(reference) && !aim)
+        throw std::invalid_argument("'" + templateName + "' flies to a target: give TX TY");
+    IEffect* effect = Content::Emit<IEffect>(templateName);
+    effect->transform().SetPosition(cell->transform().position());
+    IEffect::PutUnderBoard(effect->transform());
+    const ItemColor paint = color ? *color : cell->color();
+    if (auto* strike = dynamic_cast<StrikeEffect*>(effect))
+        strike->SetTarget(aim->transform());
+    if (auto* collection = dynamic_cast<CollectionEffect*>(effect))
+        if (const ISlotContent* shown = cell->GetCurrentContent())
+            collection->SetItem(*shown, paint);
+    if (ItemColorUtils::IsPhysicalColor(paint))
+        effect->Repaint(paint);
+    effect->Play();
+    return *effect;
+}
+
+IChipMix* BoardBench::Mix(const std::string& templateName, const int2& first, const int2& second) {
+    const engine::GameObject* found = Content::GetTemplate(templateName);
+    if (!found)
+        throw std::invalid_argument("no template '" + templateName + "'");
+    const IChipMix* reference = found->GetComponent<IChipMix>();
+    if (!reference)
+        throw std::invalid_argument("template '" + templateName + "' is not a mix");
+    IChip* chips[2] = {nullptr, nullptr};
+    const int2 cells[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        const Slot* cell = Slot::HasSlot(cells[i]);
+        if (!cell)
+            throw std::invalid_argument("no cell at " + cells[i].ToString());
+        chips[i] = cell->chip();
+        if (!chips[i])
+            throw std::invalid_argument("no chip at " + cells[i].ToString());
+    }
+    IChipMix* mix = IChipMix::Mix(*reference, *chips[0], *chips[1]);
+    if (!mix)
+        return nullptr;
+    ++matchCounter;
+    chips[0]->Hide();
+    chips[1]->Hide();
+    return mix;
+}

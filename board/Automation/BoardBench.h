@@ -12,7 +12,9 @@
 #include <optional>
 #include <string>
 
+class IChipMix;
 class IChipPhysic;
+class IEffect;
 
 /// The "Board" bench scene's stand-in for a session: it loads a level, plays a copy of it on the
 /// scene's `FieldAssistant` and answers the board's session reads. Once the board is built it
@@ -54,6 +56,17 @@ public:
     /// The lower row of the window of a deep level, kept between 0 and the highest row a window fits.
     /// A window that moves has the field camera follow it (`ShowField(3)`).
     void SetWindow(int row);
+    /// Makes the effect template `name` at the cell `at`, repaints it (with `color`, else the
+    /// cell's colour), aims a strike at the cell `to` and plays it. Throws std::invalid_argument
+    /// for an unknown template, one without an effect, a missing cell or a strike without a target.
+    IEffect& PlayEffect(const std::string& templateName, const Tavrik::GameCore::int2& at,
+                        const std::optional<Tavrik::GameCore::int2>& to, std::optional<ItemColor> color);
+    /// Mixes the chips of the two cells with the mix template `name` in the rules' calling order,
+    /// then raises the match counter and hides both chips. Null when the mix refused the chips
+    /// (logged; nothing was hit). Throws std::invalid_argument for an unknown template, one
+    /// without a mix, or a cell that does not exist or holds no chip.
+    IChipMix* Mix(const std::string& templateName, const Tavrik::GameCore::int2& first,
+                  const Tavrik::GameCore::int2& second);
     void CompleteGoals() { complete = true; }
 
     bool building() const { return buildRunning; }

@@ -5,10 +5,13 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/runtime/Transform.h"
 
 #include "board/Automation/BoardBench.h"
 #include "board/BoardSession.h"
+#include "board/Effects/IEffect.h"
+#include "board/Effects/ScoreEffect.h"
 #include "board/Items/Chips/SlotGenerator.h"
 #include "board/Items/Chips/SlotGeneratorExtended.h"
 #include "board/Items/IBlock.h"
@@ -18,6 +21,7 @@
 #include "board/Items/ILayered.h"
 #include "board/Items/ILevelExtension.h"
 #include "board/Items/ISlotModifier.h"
+#include "board/Items/Mixes/IChipMix.h"
 #include "board/Items/Presentation/ContentAnimator.h"
 #include "board/Items/Slot.h"
 #include "board/LevelDesign.h"
@@ -112,6 +116,37 @@ ordered_json DumpCell(const Slot& cell) {
     return out;
 }
 
+bool IsLocking(const ILiveContent& live) {
+    for (const engine::Ref<ILiveContent>& locker : ISlotContent::gravityLockers)
+        if (locker.Get() == &live)
+            return true;
+    return false;
+}
+
+// Live effects and mixes in registration order.
+ordered_json DumpEffects() {
+    ordered_json effects = ordered_json::array();
+    for (ILiveContent* live : ILiveContent::GetAll<ILiveContent>()) {
+        const auto* effect = dynamic_cast<const IEffect*>(live);
+        const auto* mix = dynamic_cast<const IChipMix*>(live);
+        if (!effect && !mix)
+            continue;
+        ordered_json out;
+        out["name"] = live->gameObject().GetName();
+        out["type"] = live->GetType().GetName();
+        out["position"] = Vector(live->transform().position());
+        out["scale"] = Vector(live->transform().localScale());
+        if (const auto* score = dynamic_cast<const ScoreEffect*>(live)) {
+            const engine::TextMesh* label = score->label.Get();
+            out["label"] = label ? ordered_json(label->text) : ordered_json(nullptr);
+        }
+        out["started"] = effect ? effect->isStarted : mix->activated;
+        out["locking"] = IsLocking(*live);
+        effects.push_back(out);
+    }
+    return effects;
+}
+
 } // namespace
 
 bool BoardDumps::AtRest() {
@@ -186,6 +221,7 @@ ordered_json BoardDumps::DumpBoard() {
         if (const BorderRenderer* bars = extension->GetComponent<BorderRenderer>(); bars && bars->mesh())
             meshes[extension->gameObject().GetName()] = bars->mesh()->vertexCount();
     out["meshes"] = meshes;
+    out["effects"] = DumpEffects();
     ordered_json cells = ordered_json::array();
     for (const auto& [at, cellRef] : Slot::all)
         if (const Slot* cell = cellRef.Get())

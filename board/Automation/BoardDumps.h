@@ -10,7 +10,9 @@ class BoardDumps {
 public:
     /// `dump board`: {"built", "level", "size", "deep", "deepHeight", "activeArea": [x, y, w, h],
     /// "physic", "mode", "matchDate", "settled", "gravityLockers": [object names],
-    /// "counts": {object name: live contents}, "cells": [...]} with the cells in registry order:
+    /// "counts": {object name: live contents}, "meshes": {object name: vertices}, "effects":
+    /// [{"name", "type", "position", "scale", "label" (score labels), "started", "locking"}]
+    /// (live effects and mixes in registration order), "cells": [...]} with the cells in registry order:
     /// {"pos", "name", "world", "active", "interactive", "gravity", "falling": {side: [x, y] or
     /// null}, "walls": [sides], "block", "chip", "modifiers"}; a content is {"name", "type",
     /// "shortName", "color", "layer", "destroying"} and a chip adds "offset" and "falling".

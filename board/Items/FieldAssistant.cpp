@@ -228,6 +228,7 @@ void FieldAssistant::RemoveField() {
         engine::Destroy(folder->gameObject());
     sceneFolder = nullptr;
     Slot::ClearAll();
+    ISlotContent::gravityLockers.clear();
 }
 
 ISlotContent* FieldAssistant::CreateNewContent(const ISlotContent* reference, Slot* slot,

@@ -30,7 +30,8 @@ public:
     /// work. Fails (the routine throws) without a current level, without a cell template, or on a
     /// multi-cell object that is not one; a failed build leaves no board behind.
     engine::Routine CreateField();
-    /// Kills every live object, destroys the scene folder and empties the cell registries.
+    /// Kills every live object, destroys the scene folder and empties the cell registries and the
+    /// gravity lockers.
     void RemoveField();
 
     /// A new content copied from `reference` into `slot`; null without a cell or a template.

@@ -5,6 +5,7 @@
 #include "engine/runtime/Transform.h"
 
 #include "board/BoardSession.h"
+#include "board/Effects/IEffect.h"
 #include "board/Items/IBomb.h"
 #include "board/Items/IChip.h"
 #include "board/Items/IColored.h"
@@ -15,13 +16,17 @@
 #include "board/Items/Presentation/ContentSound.h"
 #include "board/Items/Presentation/SetSpriteColor.h"
 #include "board/Items/Slot.h"
+#include "core/Assistants/GameCore/Content.h"
 #include "core/Assistants/Project.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 ENGINE_REGISTER(ISlotContent) {
-    type.Field("shortName", &ISlotContent::shortName).Field("IsInfiniteMachine", &ISlotContent::IsInfiniteMachine);
+    type.Field("shortName", &ISlotContent::shortName)
+        .Field("IsInfiniteMachine", &ISlotContent::IsInfiniteMachine)
+        .Field("destroyingEffect", &ISlotContent::destroyingEffect);
 }
 
 std::vector<engine::Ref<ILiveContent>> ISlotContent::gravityLockers;
@@ -32,6 +37,8 @@ bool ISlotContent::IsGravityLocked() {
                          gravityLockers.end());
     return !gravityLockers.empty();
 }
+
+void ISlotContent::AddLocker(ILiveContent& locker) { gravityLockers.emplace_back(locker); }
 
 void ISlotContent::RemoveLocker(const ILiveContent& content) {
     const engine::ObjectHandle self = content.GetHandle();
@@ -210,6 +217,7 @@ engine::Routine ISlotContent::_Destroying() {
 
     Project::onSlotContentPrepareToDestroy.Raise(*this);
     gravityLockers.emplace_back(*this);
+    ShowDestroyingEffect();
 
     co_yield engine::WaitForSeconds(0.05f);
 
@@ -223,4 +231,24 @@ engine::Routine ISlotContent::_Destroying() {
     Project::onSlotContentDestroyed.Raise(*this);
     Project::onSomeContentDestroyed.Raise();
     Kill();
+}
+
+void ISlotContent::ShowDestroyingEffect() {
+    const IEffect* reference = destroyingEffect.Get();
+    if (!reference)
+        return;
+    IEffect* effect = nullptr;
+    try {
+        effect = Content::Emit<IEffect>(reference);
+    } catch (const std::invalid_argument& error) {
+        engine::Log::Error(gameObject().GetName() + ": destroyingEffect: " + error.what());
+        return;
+    }
+    if (!effect)
+        return;
+    effect->transform().SetPosition(transform().position());
+    if (const IColored* asColored = colored())
+        effect->Repaint(asColored->color());
+    OnCreateDestroyingEffect(*effect);
+    effect->Play();
 }

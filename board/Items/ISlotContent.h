@@ -22,6 +22,7 @@ class ContentAnimator;
 class ContentSound;
 class IColored;
 class IDestroyable;
+class IEffect;
 class ILayered;
 class Slot;
 class SlotContent;
@@ -39,6 +40,10 @@ public:
     static std::vector<engine::Ref<ILiveContent>> gravityLockers;
     /// True while a live entry is in `gravityLockers`; drops the dead ones.
     static bool IsGravityLocked();
+    /// Adds `locker` to `gravityLockers`.
+    static void AddLocker(ILiveContent& locker);
+    /// Takes `locker` (and every dead entry) out of `gravityLockers`; nothing when it is not there.
+    static void RemoveLocker(const ILiveContent& locker);
 
     std::string shortName;                    // compares pieces of the same kind (template data)
     bool IsInfiniteMachine = false;           // not worn down while collection goals still want it (template data)
@@ -48,6 +53,7 @@ public:
     std::shared_ptr<SlotContent> slotContent; // the level entry it was made from; null when made in play
     engine::Ref<ContentAnimator> animator;    // the object's clip player by name; null when it has none
     engine::Ref<ContentSound> sound;          // the object's sound player by name; null when it has none
+    engine::Ref<IEffect> destroyingEffect;    // the effect template shown when it is destroyed; may be null
 
     /// The content as one of its interfaces; null when it is not one.
     IDestroyable* destroyable();
@@ -76,6 +82,8 @@ public:
     std::vector<std::string> GetAnimationNames() const override;
     /// The same names without "Pressed".
     std::vector<std::string> GetSoundNames() const override;
+    /// Lets the piece set up its destroying effect before it plays. Nothing by default.
+    virtual void OnCreateDestroyingEffect(IEffect& /*effect*/) {}
     /// Writes the piece's own state for a saved session.
     virtual void Serialize(pugi::xml_node& element) const = 0;
     /// Reads it back into `slotContent`.
@@ -102,14 +110,13 @@ protected:
     /// The destroying sequence. Raises the game events in this order: `onChipCrush`, one frame,
     /// `onSlotContentPrepareToDestroy`, 0.05 s, the piece's `Destroying`, `onSlotContentDestroyed`,
     /// `onSomeContentDestroyed`; then the content is killed. Gravity waits for it from the
-    /// prepare event on.
+    /// prepare event on; the destroying effect plays from then.
     engine::Routine _Destroying();
+    /// Makes the destroying effect at the content, in its colour, and plays it; nothing without one.
+    void ShowDestroyingEffect();
     /// Plays the sound "Destroying", then the clip "Destroying", and waits until the clip has
     /// finished (nothing to wait for without an animator).
     engine::Routine PlayDestroying();
 
     bool _destroying = false;
-
-private:
-    static void RemoveLocker(const ILiveContent& content);
 };

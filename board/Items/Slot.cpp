@@ -6,6 +6,7 @@
 #include "engine/runtime/Transform.h"
 
 #include "board/BoardSession.h"
+#include "board/Effects/ScoreEffect.h"
 #include "board/Items/IBigObject.h"
 #include "board/Items/IBlock.h"
 #include "board/Items/IChip.h"
@@ -192,7 +193,12 @@ int Slot::Hit(const HitContext* hitContext) {
     return score;
 }
 
-int Slot::HitAndScore(const HitContext* hitContext) { return Hit(hitContext); }
+int Slot::HitAndScore(const HitContext* hitContext) {
+    const engine::Vector3 at = transform().position();
+    const int score = Hit(hitContext);
+    ScoreEffect::ShowScore(at, score, color(), 1.0f);
+    return score;
+}
 
 void Slot::OnPress() {
     if (isPressed)

@@ -116,7 +116,7 @@ public:
     /// One hit of the cell; returns its score. An inactive cell is not hit. A block takes the
     /// hit alone; otherwise each modifier, then the chip. A bomb explosion also removes the walls.
     int Hit(const HitContext* hitContext);
-    /// Hits the cell and returns the score.
+    /// Hits the cell, shows the score at the cell in its colour (nothing for 0) and returns it.
     int HitAndScore(const HitContext* hitContext = nullptr);
 
     // --- Input ---

@@ -1,5 +1,7 @@
 #include "story/Controller/GameFlowManager.h"
 
+#include "engine/base/FileSystem.h"
+#include "engine/base/JsonMapper.h"
 #include "engine/base/Log.h"
 #include "engine/data/AssetBundle.h"
 #include "engine/data/FieldCodec.h"
@@ -89,17 +91,21 @@ void GameFlowManager::OnDestroy() {
 }
 
 void GameFlowManager::LoadStory() {
-    const std::optional<std::string> text = engine::Resources::LoadText(kStoryResource);
-    if (!text) {
-        loadProblem = std::string(kStoryResource) + ": the story resource is missing";
-        engine::Log::Error(loadProblem);
-        return;
-    }
+    // Every failure names the resource: the reader's messages carry the JSON pointer too.
     try {
+        const std::optional<std::string> text = engine::Resources::LoadText(kStoryResource);
+        if (!text) {
+            loadProblem = std::string(kStoryResource) + ": the story resource is missing";
+            engine::Log::Error(loadProblem);
+            return;
+        }
         ZLTGameData = std::make_shared<const ZLTData::ZLT_Data>(ZLTDataReader::Read(*text));
-    } catch (const std::exception& e) {
-        // The reader's message names the resource, the JSON pointer and the problem.
+    } catch (const engine::JsonError& e) {
         loadProblem = e.what();
+    } catch (const engine::IoError& e) {
+        loadProblem = std::string(kStoryResource) + ": " + e.what();
+    }
+    if (!ZLTGameData) {
         engine::Log::Error(loadProblem);
         return;
     }
@@ -333,11 +339,10 @@ void GameFlowManager::PlayPreSceneForCurrentTask() {
     }
     const std::optional<Task> task = GetQuestCurrentTask();
     if (!task) {
-        if (!ZLTGameData)
-            engine::Log::Error("GameFlowManager: no story data (" + loadProblem + "); no task to show");
-        else if (ZLTGameData->Quests.empty())
+        // Without data the load has said why, once.
+        if (ZLTGameData && ZLTGameData->Quests.empty())
             engine::Log::Error("GameFlowManager: the story has no quests; no task to show");
-        else
+        else if (ZLTGameData)
             engine::Log::Error("GameFlowManager: quest " + std::to_string(GetCurrentQuest()->Id) +
                                " has no tasks; no task to show");
         if (UIManager* ui = Screen()) {

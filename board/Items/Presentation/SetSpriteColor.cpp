@@ -4,6 +4,7 @@
 #include "engine/data/FieldCodec.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/ui/Image.h"
@@ -48,7 +49,10 @@ engine::Component* SetSpriteColor::component() {
         found = GetComponent<engine::Image>();
         break;
     case Target::Text:
+        // A UI text, or else a world text (the board's floating labels).
         found = GetComponent<engine::Text>();
+        if (!found)
+            found = GetComponent<engine::TextMesh>();
         break;
     case Target::ParticleSystem:
         found = GetComponent<engine::ParticleSystem>();
@@ -73,7 +77,10 @@ engine::Color SetSpriteColor::color() {
     case Target::Sprite:
         return static_cast<engine::SpriteRenderer*>(painted)->color;
     case Target::Image:
+        return static_cast<engine::Graphic*>(painted)->color();
     case Target::Text:
+        if (auto* world = dynamic_cast<engine::TextMesh*>(painted))
+            return world->color;
         return static_cast<engine::Graphic*>(painted)->color();
     case Target::ParticleSystem:
         return static_cast<engine::ParticleSystem*>(painted)->startColor;
@@ -96,8 +103,13 @@ void SetSpriteColor::SetColor(const engine::Color& value) {
         static_cast<engine::SpriteRenderer*>(painted)->color = value;
         break;
     case Target::Image:
-    case Target::Text:
         static_cast<engine::Graphic*>(painted)->SetColor(value);
+        break;
+    case Target::Text:
+        if (auto* world = dynamic_cast<engine::TextMesh*>(painted))
+            world->color = value;
+        else
+            static_cast<engine::Graphic*>(painted)->SetColor(value);
         break;
     case Target::ParticleSystem:
         static_cast<engine::ParticleSystem*>(painted)->startColor = value;

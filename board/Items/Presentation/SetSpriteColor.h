@@ -19,7 +19,7 @@ class SetSpriteColor : public engine::Behaviour {
     ENGINE_OBJECT(SetSpriteColor, engine::Behaviour)
 
 public:
-    /// What is painted: a component on the painter's own object.
+    /// What is painted: a component on the painter's own object (`Text`: a UI text, else a world text).
     enum class Target { Sprite, Image, Text, ParticleSystem, TrailRenderer, TrailRendererMaterial, SpineAnimation };
     enum class Action { ChangeColor, ChangeSprite, ChangeSkin };
     /// Skin names of the skeleton, these very words.

@@ -35,11 +35,11 @@ TEST_F(GameFlowManagerTest, FirstInstanceWinsSurvivesLoadsAndIsTheStoryLink) {
     EXPECT_EQ(first.gameObject().scene(), &engine::SceneManager::PersistentScene());
     EXPECT_TRUE(StoryLink::IsStoryActive());
 
-    GameFlowManager& second = MakeController();
+    const engine::Ref<GameFlowManager> second(MakeController());
     RunFrames(1);
     EXPECT_EQ(GameFlowManager::instance.Get(), &first);
     EXPECT_TRUE(StoryLink::IsStoryActive()); // the copy going away leaves the link alone
-    EXPECT_FALSE(engine::Ref<GameFlowManager>(&second).IsValid());
+    EXPECT_FALSE(second.IsValid());
 
     engine::Destroy(first.gameObject());
     RunFrames(1);
@@ -199,6 +199,7 @@ TEST_F(GameFlowManagerTest, WithoutUsableDataTheScreenShowsTheBarsAndNoTask) {
         UIManager& ui = MakeScreen();
         RunFrames(2);
         EXPECT_TRUE(log.Contains(c.logged));
+        EXPECT_EQ(log.Count(engine::LogType::Error), 1);
         EXPECT_TRUE(Shown(ui.TopBar));
         EXPECT_TRUE(Shown(ui.BottomBar));
         EXPECT_FALSE(Shown(ui.TaskPanel));
