@@ -17,6 +17,7 @@
 #include "app/ScriptRunner.h"
 #include "app/ServicesScript.h"
 #include "app/SessionScript.h"
+#include "app/StoryScript.h"
 #include "core/DebugPanel/DebugPanel.h"
 #include "core/UI/PageDump.h"
 #include "core/UI/UIAssistant.h"
@@ -193,4 +194,5 @@ void GameHooks::Install() {
     CameraScript::Install();
     SessionScript::Install();
     ServicesScript::Install();
+    StoryScript::Install();
 }

@@ -100,7 +100,7 @@ TEST_F(ApplicationTest, UnknownSceneIsRefusedWithTheBuildList) {
     options.scene = "Demo 9";
     EXPECT_EQ(Run(), 2);
     EXPECT_NE(err.str().find("bistro: unknown scene 'Demo 9' (the build list has: Launch, Demo, Demo 2, Sample, Pages, "
-                             "Board, Game 1, Menu)"),
+                             "Board, Game 1, Restaurant, Menu)"),
               std::string::npos)
         << err.str();
     EXPECT_EQ(engine::Time::frameCount(), 0);

@@ -2,6 +2,8 @@
 // and every prefab copies faithfully.
 
 #include "engine/EngineFixture.h"
+#include "engine/base/JsonMapper.h"
+#include "engine/data/AssetBundle.h"
 #include "engine/data/FieldCodec.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/ObjectWriter.h"
@@ -25,6 +27,7 @@
 #include "app/Demo/SampleSpinner.h"
 #include "board/Effects/NodeEffect.h"
 #include "board/Effects/RocketEffect.h"
+#include "story/Data/ZLTDataReader.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -171,3 +174,28 @@ TEST_F(AssetCheckTest, TheDemoSceneFileWiresItsDiscAndButton) {
 }
 
 } // namespace
+
+// Every bundle in the streaming-assets folder reads and every asset in it copies; the story
+// document reads.
+TEST_F(AssetCheckTest, EveryBundleAndTheStoryDocumentRead) {
+    int bundles = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(StreamingAssets::streamingAssetsPath())) {
+        if (!entry.is_regular_file())
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        const std::shared_ptr<AssetBundle> bundle = AssetBundle::LoadFromFile(entry.path());
+        ASSERT_NE(bundle, nullptr);
+        EXPECT_EQ(bundle->name(), entry.path().filename().string());
+        for (const std::string& asset : bundle->GetAllAssetNames())
+            Instantiate(*bundle->LoadAsset(asset));
+        ++bundles;
+    }
+    EXPECT_GT(bundles, 0);
+    RunFrames(2);
+    try {
+        EXPECT_FALSE(ZLTDataReader::Load().Quests.empty());
+    } catch (const JsonError& e) {
+        ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(Errors(), "");
+}

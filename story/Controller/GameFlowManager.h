@@ -1,0 +1,182 @@
+#pragma once
+
+#include "engine/base/Math.h"
+#include "engine/runtime/Behaviour.h"
+#include "engine/runtime/Ref.h"
+#include "engine/runtime/Routine.h"
+
+#include "story/Data/ZLT_Data.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class AssetBundle;
+class Collider;
+class GameObject;
+} // namespace engine
+
+class TaskPanelUI;
+
+/// The story controller. The first one created lives for the whole run (it survives scene
+/// loads) and owns the story data, read once when it is created; later copies destroy
+/// themselves. It chooses the current quest and task from the saved progress, runs the task
+/// cycle with the story screen (`UIManager`) and the renovation items (`TaskItemUpgration`),
+/// hands the player to "Game 1" and back, and resolves taps in the story scene. While it lives
+/// it is the story side of `StoryLink`.
+///
+/// Progress lives in the story's key/value file (`UserDataHandler`): "COIN", "Quest", "Task",
+/// "BamMeter", "PlayerName", "StoryCompleted" and the played flags below. A stored value that
+/// does not convert reads as the default, with a warning naming the key.
+class GameFlowManager : public engine::Behaviour {
+    ENGINE_OBJECT(GameFlowManager, engine::Behaviour)
+
+public:
+    static constexpr const char* kStoryResource = "ZLT_StoryData/ZLTData";
+    static constexpr const char* kCoinKey = "COIN";
+    static constexpr const char* kQuestKey = "Quest";
+    static constexpr const char* kTaskKey = "Task";
+    static constexpr const char* kBamMeterKey = "BamMeter";
+    static constexpr const char* kPlayerNameKey = "PlayerName";
+    /// Set to 1 once the last task of the last quest is done; the reset deletes it.
+    static constexpr const char* kStoryCompletedKey = "StoryCompleted";
+    static constexpr const char* kMatchScene = "Game 1";
+    static constexpr const char* kStoryScene = "Restaurant";
+    static constexpr float kBeforeTaskWait = 0.5f;   // game time, before the item change
+    static constexpr float kPreviewWait = 1.5f;      // game time, preview to option choice
+    static constexpr float kAfterPaymentWait = 1.7f; // game time, payment to the task
+
+    GameFlowManager() = default;
+
+    /// The one live controller; null before the first and after it is gone.
+    inline static engine::Ref<GameFlowManager> instance;
+
+    bool GameIdeling = false; // no step runs and the task panel was closed: taps show callouts
+    /// The story data; null when the document is missing or was refused.
+    std::shared_ptr<const ZLTData::ZLT_Data> ZLTGameData;
+    std::string loadProblem; // why there is no data; empty when loaded
+
+    engine::Vector3 lookAtPos2{0.0f, 0.0f, 0.0f};
+    engine::Vector3 lookAtPos{0.0f, 0.0f, 0.0f};
+    int evenOddFrame = 0;
+    std::vector<engine::Ref<engine::Behaviour>> lookAtQuoue; // look-at components of cut scenes
+    float startTime = 0.0f;
+    bool cameraFolowRestartStart = false;
+    std::vector<engine::Ref<engine::GameObject>> CharactersOnScene;            // characters placed by cut scenes
+    std::map<std::string, std::shared_ptr<engine::AssetBundle>> LoadedBundles; // by bundle name
+    std::vector<engine::Ref<engine::Behaviour>> TimeManagementCustomerQuoue;   // serving: front first
+    std::vector<engine::Ref<engine::Behaviour>> CustomerWaitingOrderReady;
+    std::vector<engine::Ref<engine::Behaviour>> CustomerWithOrderServeQuoue;
+    bool ChefBusy = false;
+    std::vector<engine::Ref<engine::Behaviour>> CustomersInTM;
+    std::map<std::string, int> CustomersServed;
+    bool TmRewardPopup = false;
+    std::string currentTimeManagementID;
+    engine::RoutineHandle servingRoutien;
+    bool IsTimeManagementActive = false;
+    engine::Ref<engine::Collider> TapObject; // what the current press started on
+    float CustomTimeScale = 1.0f;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    /// The live controller's story data; null without a controller or without data.
+    static const ZLTData::ZLT_Data* Data();
+
+    // --- Progress accessors (one key each) ---
+    static int GetCointCount();
+    static void SetCointCount(int value);
+    /// Adds `c` to "COIN", saturating at the 32-bit limits.
+    static void AddCoin(int c);
+    static int GetCurrentQuestIndex();
+    static void SetQuestIndex(int value);
+    static int GetCurrentTaskIndex();
+    static void SetTaskIndex(int value);
+    static int GetBamMeterIndex();
+    static void SetBamMeterIndex(int value);
+    static std::string GetPlayerName();
+    static void SetPlayerName(const std::string& value);
+    static bool GetTMEventPlayed(const std::string& key);
+    static void SetTMEventPlayed(const std::string& key, int value);
+    static bool GetPLEventPlayed(const std::string& key);
+    static void SetPLEventPlayed(const std::string& key, int value);
+    static bool GetBMEventPlayed(const std::string& key);
+    static void SetBMEventPlayed(const std::string& key, int value);
+    static bool GetCutScenePlayed(const std::string& key);
+    static void SetCutScenePlayed(const std::string& key, int value);
+    static bool GetDialoguePlayed(const std::string& key);
+    static void SetDialoguePlayed(const std::string& key, int value);
+    static bool GetItemAnimPlayed(const std::string& key);
+    static void SetItemAnimPlayed(const std::string& key);
+    static void SetSpecialAnimPlayed(const std::string& key);
+    /// False while `id` names the current task's item (any letter case).
+    bool GetSpecialAnimPlayed(const std::string& key, const std::string& id) const;
+    static bool IsStoryCompleted();
+    /// Whether the flag `key` holds 1 (a value that does not convert reads as 0).
+    static bool IsFlagSet(const std::string& key);
+
+    // --- Story selection ---
+    /// The saved quest, else the quest with the lowest Id; none without quests.
+    std::optional<ZLTData::QuestItem> GetCurrentQuest() const;
+    /// The quest's tasks whose Id lies in [t, t + count), t the saved task or the lowest Id.
+    std::vector<ZLTData::Final::Task> GetNextTasks(const ZLTData::QuestItem& quest, int count) const;
+    std::optional<ZLTData::Final::Task> GetQuestCurrentTask() const;
+    /// Share of the quest's tasks below the current one, 0 for a quest without tasks.
+    float QuestProgress(const ZLTData::QuestItem& quest) const;
+    std::optional<ZLTData::QuestItem> GetNextQuest(const ZLTData::QuestItem& current) const;
+    void ProgressTaskNQuest(const ZLTData::Final::Task& completed);
+    std::optional<ZLTData::Cutscene> GetCutScene(const std::string& cutSceneId) const;
+    static std::string getTranslatedString(const std::string& key) { return key; }
+
+    /// The task's price in coins; a task without a price logs an error and costs 0.
+    int TaskPrice(const ZLTData::Final::Task& task) const;
+    /// The task's dialogues of `type` ("PRE", "POST") in list order; a task without
+    /// dialogues logs an error and has none.
+    std::vector<ZLTData::DialogueData> DialoguesOf(const ZLTData::Final::Task& task, const char* type) const;
+
+    // --- Task cycle ---
+    void PlayPreSceneForCurrentTask();
+    void AutoActsBeforeTask(const ZLTData::Final::Task& task);
+    void PlayGameScene(std::vector<ZLTData::DialogueData> dialogues, const ZLTData::Final::Task& task,
+                       std::function<void()> onDone);
+    /// After a paid task: waits `kAfterPaymentWait` here, on the controller, so the task is
+    /// carried out even when its row goes away meanwhile, then `DoAndPlay`.
+    void CarryOutPaidTask(const ZLTData::Final::Task& task, engine::Ref<TaskPanelUI> panel);
+    void DoAndPlay(const ZLTData::Final::Task& task, engine::Ref<TaskPanelUI> panel);
+    void OnTaskPostSceneDone() {}
+
+    // --- Hand-over ---
+    void StartMatch3();
+    /// Back from a level: a won level (number not -1) adds `reward` to "COIN".
+    void StartRestaurant(int level, bool won, int reward);
+    void ClearVariables();
+    void ClearBundles();
+    /// Deletes every story key and forgets the scene's items and every bundle.
+    void ResetStory();
+
+    void OnItemTap(engine::GameObject& object);
+
+private:
+    engine::Routine ConversationPlayer(std::vector<ZLTData::DialogueData> dialogues, ZLTData::Final::Task task,
+                                       std::function<void()> onDone);
+    engine::Routine DoAndPlayTask(ZLTData::Final::Task task, engine::Ref<TaskPanelUI> panel);
+    engine::Routine PaidTaskWait(ZLTData::Final::Task task, engine::Ref<TaskPanelUI> panel);
+    engine::Routine LoadScene(std::string sceneName);
+    engine::Routine RefreshWorld();
+    void Finish(const ZLTData::Final::Task& task);
+    void ShowStoryEnd(bool justCompleted);
+    void LoadStory();
+    void LogRewards() const;
+    void DetectTap();
+    engine::GameObject* HitAt(const engine::Vector3& screenPoint, engine::Collider*& collider) const;
+
+    static int ReadInt(std::string_view key, int defaultValue);
+
+    bool duplicate = false; // a later copy: destroys itself and does nothing
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ZLTData {
+
+namespace Final {
+
+struct RewardItem {
+    int Id = 0;
+    std::string Title;
+    std::string Type;
+    friend bool operator==(const RewardItem&, const RewardItem&) = default;
+};
+
+/// The members every reward row starts with.
+struct RewardPack {
+    int Id = 0;
+    std::string Title; // the reward item's title
+    int Count = 0;
+    int Duration = 0;
+    int SpecialPack = 0; // 1 marks a special pack
+    friend bool operator==(const RewardPack&, const RewardPack&) = default;
+
+    /// The items of `rewardItems` whose `Title` equals this row's, in list order (empty when none is).
+    std::vector<RewardItem> Rewards(const std::vector<RewardItem>& rewardItems) const;
+};
+
+struct BamMeterReward : RewardPack {
+    int AreaId = 0;
+    int Rank = 0;
+    friend bool operator==(const BamMeterReward&, const BamMeterReward&) = default;
+};
+
+struct DailyReward : RewardPack {
+    int DayId = 0;
+    friend bool operator==(const DailyReward&, const DailyReward&) = default;
+};
+
+} // namespace Final
+
+} // namespace ZLTData
