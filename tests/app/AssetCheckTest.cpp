@@ -115,7 +115,11 @@ TEST_F(AssetCheckTest, EverySceneFileIsInTheBuildListAndLoads) {
     for (const std::string& file : SceneFiles::SceneNames(assets))
         EXPECT_NE(std::find(listed.begin(), listed.end(), file), listed.end()) << file << " is not in the build list";
 
-    for (const std::string& name : SceneManager::BuildList()) {
+    // The launch scene is checked last: its splash holds the scene queue until the start-up
+    // phase is over, and its ad manager persists into the scenes after it.
+    std::vector<std::string> order(listed.begin() + 1, listed.end());
+    order.push_back(listed.front());
+    for (const std::string& name : order) {
         SCOPED_TRACE("scene " + name);
         SceneManager::LoadScene(name);
         RunFrames(2);
