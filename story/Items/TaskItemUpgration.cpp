@@ -167,6 +167,7 @@ std::string TaskItemUpgration::GenericItemsPath() const { return ItemFolder(); }
 
 void TaskItemUpgration::ResfreshOptions(int previewIndex) {
     const bool preview = previewIndex != -1;
+    refreshing = true;
     if (GenericItems) {
         const std::string folder = GenericItemsPath();
         if (!folder.empty() && engine::FileSystem::IsFolder(folder)) {
@@ -190,6 +191,7 @@ void TaskItemUpgration::ResfreshOptions(int previewIndex) {
                                                        }));
     }
     Tint(preview);
+    refreshing = false;
 }
 
 void TaskItemUpgration::Tint(bool preview) {
@@ -200,12 +202,23 @@ void TaskItemUpgration::Tint(bool preview) {
         return;
     const int option = OptionIndex();
     engine::GameObject* first = FirstChild();
+    landingTint.reset();
     if (!preview && QuestID > *quest && option == 0) {
-        engine::GameObject& target = (!GenericItems && first) ? *first : gameObject();
-        SetColorRecursive(target.transform(), DisabledColor);
-    } else if (option == 0 && first) {
-        SetColorRecursive(first->transform(), engine::Color::White());
+        const bool wholeItem = GenericItems || !first;
+        SetColorRecursive((wholeItem ? gameObject() : *first).transform(), DisabledColor);
+        landingTint = LandingTint{DisabledColor, wholeItem};
+    } else if (option == 0) {
+        if (first)
+            SetColorRecursive(first->transform(), engine::Color::White());
+        landingTint = LandingTint{engine::Color::White(), false};
     }
+}
+
+void TaskItemUpgration::TintLanded(engine::GameObject& made) {
+    if (refreshing || !landingTint)
+        return;
+    if (landingTint->wholeItem || FirstChild() == &made)
+        SetColorRecursive(made.transform(), landingTint->colour);
 }
 
 engine::GameObject* TaskItemUpgration::FirstChild() const {
@@ -283,6 +296,7 @@ void TaskItemUpgration::OnOptionLoaded(engine::GameObject& made, bool reused, in
     ResetAnimOnDone();
     Place(made, transform(), OptionName(option));
     made.transform().SetSiblingIndex(option);
+    TintLanded(made);
 }
 
 void TaskItemUpgration::OnGenericLoaded(engine::GameObject& made, bool reused, const std::string& fileName) {
@@ -293,6 +307,7 @@ void TaskItemUpgration::OnGenericLoaded(engine::GameObject& made, bool reused, c
     TakeAnimationsOf(made);
     ResetAnimOnDone();
     Place(made, transform(), fileName);
+    TintLanded(made);
 }
 
 void TaskItemUpgration::TakeAnimationsOf(engine::GameObject& made) {

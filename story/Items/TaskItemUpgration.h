@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,10 @@ private:
     void OnOptionLoaded(engine::GameObject& made, bool reused, int option, int serial);
     void OnGenericLoaded(engine::GameObject& made, bool reused, const std::string& fileName);
     void TakeAnimationsOf(engine::GameObject& made);
+    /// Tints the item by its area. An option that lands later (a web request) gets the same
+    /// tint when it lands, as the desktop's option, placed inside the call, gets it at once.
     void Tint(bool preview);
+    void TintLanded(engine::GameObject& made);
     /// streaming assets / platform / "areas" / "area" + QuestID / id in lower case; none (logged)
     /// when the id is not a single path component.
     std::string ItemFolder() const;
@@ -131,6 +135,14 @@ private:
     engine::Routine DestroyAnimationLater(engine::Ref<engine::Component> value, float seconds);
 
     int optionLoadSerial = 0; // the newest option load; older ones place nothing
+    bool refreshing = false;  // inside ResfreshOptions: what lands now is tinted by its own step
+
+    /// The newest tint decision, for objects that land after the call that made it.
+    struct LandingTint {
+        engine::Color colour;
+        bool wholeItem = false; // the item itself was tinted, not only its first child
+    };
+    std::optional<LandingTint> landingTint;
     std::map<std::string, std::shared_ptr<engine::AssetBundleRequest>> pendingRequests; // by cache key
 };
 

@@ -22,7 +22,8 @@ protected:
         engine::GameObject::Create("GameFlowManager").AddComponent<GameFlowManager>();
         for (int option : {0, 1})
             for (int quest : {1, 2})
-                WriteOption(quest, "counter", option);
+                for (const char* platform : {"desktop", "android"})
+                    WriteOption(quest, "counter", option, platform);
     }
     void TearDown() override {
         engine::Resources::SetRoot({});
@@ -57,6 +58,22 @@ TEST_F(ItemTintTest, ItemsOfAQuestNotReachedAreGreyUntilReached) {
     later.ResfreshOptions(-1);
     RunFrames(1);
     EXPECT_EQ(Children(later), "op0");
+    EXPECT_EQ(FirstChildColour(later), engine::Color::White());
+    EXPECT_EQ(log.Count(engine::LogType::Error), 0);
+}
+
+TEST_F(ItemTintTest, AnOptionThatLandsLaterGetsTheTintOfItsRefresh) {
+    engine::Application::SetPlatform(engine::PlatformKind::Android);
+    TaskItemUpgration& later = MakeItem("Later", "Counter", 2);
+    RunFrames(1); // Start asks for op0; nothing is there to tint yet
+    EXPECT_EQ(Children(later), "");
+    RunFrames(2);
+    ASSERT_EQ(Children(later), "op0");
+    EXPECT_EQ(FirstChildColour(later), TaskItemUpgration::DisabledColor);
+
+    later.Preview(1);
+    RunFrames(3);
+    ASSERT_EQ(Children(later), "op1");
     EXPECT_EQ(FirstChildColour(later), engine::Color::White());
     EXPECT_EQ(log.Count(engine::LogType::Error), 0);
 }

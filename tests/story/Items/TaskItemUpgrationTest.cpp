@@ -64,6 +64,12 @@ TEST_F(ItemsTest, DesktopLoadPlacesTheOptionInsideTheCall) {
     // op0's bundle was released with its object; op5's stays cached.
     EXPECT_EQ(item.OptionBundles.count("op0Counter"), 0u);
     EXPECT_EQ(item.OptionBundles.count("op5Counter"), 1u);
+
+    // A preview adds the offset too and saves nothing.
+    WriteOption(1, "counter", 4);
+    item.Preview(1);
+    EXPECT_EQ(Children(item), "op4");
+    EXPECT_EQ(item.OptionIndex(), 5);
 }
 
 TEST_F(ItemsTest, SameOptionTwiceReusesTheBundleAndReplacesTheObject) {
