@@ -143,6 +143,34 @@ TEST_F(GameFlowManagerTest, StoryKeysThatDoNotConvertReadAsDefaultsAndCoinsSatur
     EXPECT_EQ(GameFlowManager::GetCointCount(), -5);
 }
 
+TEST_F(GameFlowManagerTest, PlayedFlagsUseTheirKeys) {
+    json story = Story({Quest(1, 1, {Task(10, 1, 0, "Counter")})});
+    story["Cutscenes"] = json::array({{{"id", 1}, {"name", "Intro"}}, {{"id", 2}, {"name", "Intro"}}});
+    WriteStory(story);
+    GameFlowManager& flow = MakeController();
+    EXPECT_EQ(flow.GetCutScene("  Intro\t")->id, 1);
+    GameFlowManager::SetItemAnimPlayed("door");
+    EXPECT_EQ(UserDataHandler::GetInt("doorItemAnim"), 1);
+    EXPECT_TRUE(GameFlowManager::GetItemAnimPlayed("door"));
+    GameFlowManager::SetTMEventPlayed("TM_1", 1);
+    GameFlowManager::SetBMEventPlayed("2", 2); // only 1 counts as set
+    EXPECT_TRUE(GameFlowManager::GetTMEventPlayed("TM_1"));
+    EXPECT_FALSE(GameFlowManager::GetBMEventPlayed("2"));
+    EXPECT_FALSE(GameFlowManager::GetPLEventPlayed("3"));
+
+    // A special animation of the current task's item never reads as played.
+    GameFlowManager::SetSpecialAnimPlayed("Counter-Shine");
+    GameFlowManager::SetSpecialAnimPlayed("Lamp-Glow");
+    EXPECT_FALSE(flow.GetSpecialAnimPlayed("Counter-Shine", "COUNTER"));
+    EXPECT_TRUE(flow.GetSpecialAnimPlayed("Lamp-Glow", "Lamp"));
+
+    GameFlowManager::SetPlayerName("Zoë");
+    GameFlowManager::SetBamMeterIndex(3);
+    EXPECT_EQ(UserDataHandler::GetString("PlayerName"), "Zoë");
+    EXPECT_EQ(UserDataHandler::GetInt("BamMeter"), 3);
+    EXPECT_FALSE(flow.GetCutScene("missing").has_value());
+}
+
 TEST_F(GameFlowManagerTest, StartRestaurantAddsTheRewardOfAWonLevelOnly) {
     struct Case {
         int level;
