@@ -14,6 +14,7 @@
 #include "app/Dumps.h"
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
+#include "app/SessionScript.h"
 #include "core/DebugPanel/DebugPanel.h"
 #include "core/UI/PageDump.h"
 #include "core/UI/UIAssistant.h"
@@ -187,4 +188,5 @@ void GameHooks::Install() {
     ScriptRunner::RegisterCommand("debug", &DebugCommand);
     BoardScript::Install();
     CameraScript::Install();
+    SessionScript::Install();
 }

@@ -61,6 +61,7 @@ void LevelAssistant::ReadCount() {
         LevelCount = ParseCount(*text);
     else
         engine::Log::Error(kCountMissing);
+    countRead = true;
 }
 
 engine::Routine LevelAssistant::LoadLevels() {

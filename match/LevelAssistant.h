@@ -41,6 +41,8 @@ public:
     static void SelectDesign(int levelNumber);
     /// The level read from "Levels/level_" + eight digits; null when out of range or unreadable.
     std::shared_ptr<LevelDesign> GetDesign(int levelNumber);
+    /// True once the count has been read.
+    bool loaded() const { return countRead; }
     /// Why the last `GetDesign` gave no level; "" when it gave one.
     const std::string& lastError() const { return error; }
     void UpdateNumbers();
@@ -53,4 +55,5 @@ public:
 
 private:
     std::string error;
+    bool countRead = false;
 };

@@ -1,7 +1,9 @@
 #include "board/Automation/BoardDumps.h"
 
 #include "engine/base/NumberText.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/runtime/Transform.h"
@@ -52,6 +54,16 @@ ordered_json Vector(const engine::Vector3& v) {
     return ordered_json::array({Shortest(v.x), Shortest(v.y), Shortest(v.z)});
 }
 
+// A world point as the scripts see the screen: pixels from the top-left corner, through the main
+// camera; null without a camera.
+ordered_json ScreenPoint(const engine::Vector3& world) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera)
+        return nullptr;
+    const engine::Vector3 screen = camera->WorldToScreenPoint(world);
+    return ordered_json::array({Shortest(screen.x), Shortest(static_cast<float>(engine::Screen::height()) - screen.y)});
+}
+
 ordered_json DumpContent(ISlotContent* content) {
     if (!content)
         return nullptr;
@@ -80,6 +92,7 @@ ordered_json DumpCell(const Slot& cell) {
     out["pos"] = Point(cell.position);
     out["name"] = cell.gameObject().GetName();
     out["world"] = Vector(cell.transform().position());
+    out["screen"] = ScreenPoint(cell.transform().position());
     out["active"] = cell.isActiveSlot;
     out["interactive"] = Slot::IsInteractive(cell);
     out["gravity"] = cell.gravity;

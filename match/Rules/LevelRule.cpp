@@ -103,6 +103,18 @@ std::vector<std::unique_ptr<LevelRule::Reactor>> LevelRule::Reactor::GenerateRec
     return list;
 }
 
+void LevelRule::RecordPraise(std::string_view name) {
+    SessionInfo* session = Session();
+    LevelRule* rule = session ? session->rule.Get() : nullptr;
+    if (!rule)
+        return;
+    for (const ScoreBonus& entry : rule->scoreBonus)
+        if (entry.name == name) {
+            praises.push_back({entry.name, entry.score});
+            return;
+        }
+}
+
 SessionInfo* LevelRule::Session() { return SessionInfo::current.get(); }
 
 void LevelRule::Initialize() {
@@ -119,6 +131,7 @@ void LevelRule::Serialize(pugi::xml_node& /*xml*/) const {}
 void LevelRule::Deserialize(const pugi::xml_node& /*xml*/) {}
 
 void LevelRule::Run() {
+    praises.clear();
     StartCoroutine(_Session());
     StartCoroutine(ControlAssistant::ControlRoutine(engine::Ref<LevelRule>(this)));
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pugi {
@@ -113,6 +114,16 @@ public:
     bool isBombAvailabe() const { return !FindPowerups().empty(); }
     /// Moves left is 0 or less (logged).
     bool isMoveCompleted() const;
+
+    /// One praise played in the current session (for the automation dump).
+    struct PlayedPraise {
+        std::string name;
+        int score = 0;
+    };
+    /// The praises played since the current session started.
+    inline static std::vector<PlayedPraise> praises;
+    /// Records a praise of this session's table; a name the table lacks is not recorded.
+    static void RecordPraise(std::string_view name);
 
     static constexpr const char* kModeRefused = "You can change playing mode only when current mode is Wait";
     static constexpr int kShuffleTries = 100;

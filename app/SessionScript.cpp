@@ -1,0 +1,248 @@
+#include "app/SessionScript.h"
+
+#include "engine/base/NumberText.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/ui/Text.h"
+
+#include "app/Dumps.h"
+#include "app/ScriptError.h"
+#include "app/ScriptRunner.h"
+#include "board/Items/ItemColorUtils.h"
+#include "board/Items/Slot.h"
+#include "board/LevelDesign.h"
+#include "core/Assistants/Project.h"
+#include "core/Assistants/StoryLink.h"
+#include "match/ControlAssistant.h"
+#include "match/Features/MatchThreeSwap/MatchThreeSwapRule.h"
+#include "match/LevelAssistant.h"
+#include "match/LevelGoals/ILevelGoal.h"
+#include "match/Rules/LevelRule.h"
+#include "match/SessionAssistant.h"
+#include "match/SessionInfo.h"
+#include "match/UI/TargetCounters/TargetCounter.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+using nlohmann::ordered_json;
+using Tavrik::GameCore::int2;
+
+namespace {
+
+constexpr float kSessionTimeout = 30.0f;
+constexpr int kSwapFrames = 10;
+
+std::string ModeName() {
+    SessionInfo* session = SessionInfo::current.get();
+    const LevelRule* rule = session ? session->rule.Get() : nullptr;
+    return kPlayingModeTable.ToString(rule ? rule->GetMode() : PlayingMode::NA);
+}
+
+int Int(const ScriptLine& line, std::size_t index, const char* usage) {
+    const std::optional<int> value = index < line.args.size() ? engine::ParseInt(line.args[index]) : std::nullopt;
+    if (!value)
+        throw ScriptError(std::string("expected '") + usage + "'");
+    return *value;
+}
+
+void StartLevel(ScriptRunner& runner, const ScriptLine& line) {
+    ScriptRunner::ExpectArgs(line, 1, "start-level N");
+    const int number = Int(line, 0, "start-level N");
+    const std::string name = "start-level " + std::to_string(number) + ": ";
+    if (StoryLink::IsStoryActive())
+        throw ScriptError(name + "the story is active; it chooses the level");
+    SessionAssistant* assistant = SessionAssistant::instance.Get();
+    LevelAssistant* levels = LevelAssistant::instance.Get();
+    if (!assistant || !levels)
+        throw ScriptError(name + "no match-three scene is running (start with --scene \"Game 1\")");
+    if (SessionInfo::current && (SessionInfo::current->isPlaying() || ModeName() != "NA"))
+        throw ScriptError(name + "level " + std::to_string(SessionInfo::current->level()) + " is being played");
+    if (runner.RunUntil([] { return LevelAssistant::instance && LevelAssistant::instance->loaded(); },
+                        kSessionTimeout) != ScriptRunner::WaitResult::Done)
+        throw ScriptError(name + "the level count was not read");
+    levels = LevelAssistant::instance.Get();
+    std::shared_ptr<LevelDesign> design = levels->GetDesign(number);
+    if (!design)
+        throw ScriptError(name + "level " + std::to_string(number) + " cannot be read: " + levels->lastError());
+    LevelDesign::selected = design;
+    Project::RefreshRandomSeed();
+    const SessionInfo* before = SessionInfo::current.get();
+    assistant->StartLevelButton();
+    if (runner.RunUntil([before] { return SessionInfo::current && SessionInfo::current.get() != before; },
+                        kSessionTimeout) != ScriptRunner::WaitResult::Done)
+        throw ScriptError(name + "the session did not start");
+}
+
+MatchThreeSwapRule* SwapRule(const std::string& verb) {
+    SessionInfo* session = SessionInfo::current.get();
+    auto* rule = session ? dynamic_cast<MatchThreeSwapRule*>(session->rule.Get()) : nullptr;
+    if (!rule)
+        throw ScriptError(verb + ": no swap level is being played");
+    return rule;
+}
+
+// A cell's centre in script pixels; fails when it is off the screen.
+engine::Vector2 CellOnScreen(ScriptRunner& runner, const int2& at, const std::string& verb) {
+    Slot* cell = Slot::HasSlot(at);
+    if (!cell)
+        throw ScriptError(verb + ": no cell at " + at.ToString());
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera)
+        throw ScriptError(verb + ": no camera");
+    const engine::Vector3 screen = camera->WorldToScreenPoint(cell->transform().position());
+    const engine::Vector2 point{screen.x, static_cast<float>(engine::Screen::height()) - screen.y};
+    if (!runner.Input().Contains(point.x, point.y))
+        throw ScriptError(verb + ": the cell " + at.ToString() + " is off the screen");
+    return point;
+}
+
+void Swap(ScriptRunner& runner, const ScriptLine& line) {
+    const std::string verb = "swap";
+    MatchThreeSwapRule* rule = SwapRule(verb);
+    int2 from;
+    int2 to;
+    if (line.args.size() == 1 && line.args[0] == "best") {
+        const std::vector<MatchThreeSwapRule::Move> moves = rule->FindMoves();
+        if (moves.empty())
+            throw ScriptError("swap best: there is no move");
+        const MatchThreeSwapRule::Move* best = &moves.front();
+        for (const MatchThreeSwapRule::Move& move : moves)
+            if (move.potencial > best->potencial)
+                best = &move;
+        from = best->from;
+        to = best->to;
+    } else {
+        const char* usage = "swap X1 Y1 X2 Y2 | swap best";
+        ScriptRunner::ExpectArgs(line, 4, usage);
+        from = {Int(line, 0, usage), Int(line, 1, usage)};
+        to = {Int(line, 2, usage), Int(line, 3, usage)};
+        if (std::abs(from.x - to.x) + std::abs(from.y - to.y) != 1)
+            throw ScriptError("swap: " + from.ToString() + " and " + to.ToString() + " are not neighbours");
+    }
+    const engine::Vector2 a = CellOnScreen(runner, from, verb);
+    const engine::Vector2 b = CellOnScreen(runner, to, verb);
+    if (runner.Input().IsDown())
+        throw ScriptError("swap: the pointer is held down; release it with 'pointer up X Y' first");
+    auto ready = [] {
+        const ControlAssistant* control = ControlAssistant::main.Get();
+        return ModeName() == "Wait" && control && control->delivering();
+    };
+    if (runner.RunUntil(ready, kSessionTimeout) != ScriptRunner::WaitResult::Done)
+        throw ScriptError("swap: the board did not wait for a move (mode " + ModeName() + ")");
+    runner.Input().Down(a.x, a.y);
+    runner.DeliverInput();
+    for (int i = 1; i <= kSwapFrames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(kSwapFrames);
+        runner.Input().Move(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+        runner.DeliverInput();
+    }
+    runner.Input().Up(b.x, b.y);
+    runner.DeliverInput();
+    auto done = [] {
+        SessionInfo* session = SessionInfo::current.get();
+        auto* r = session ? dynamic_cast<MatchThreeSwapRule*>(session->rule.Get()) : nullptr;
+        return !r || !r->swaping;
+    };
+    if (runner.RunUntil(done, kSessionTimeout) != ScriptRunner::WaitResult::Done)
+        throw ScriptError("swap: the swap did not end");
+}
+
+void AppPause(ScriptRunner& runner, const ScriptLine& line) {
+    ScriptRunner::ExpectArgs(line, 1, "app-pause on|off");
+    if (line.args[0] != "on" && line.args[0] != "off")
+        throw ScriptError("app-pause: expected on or off, got '" + line.args[0] + "'");
+    engine::Runtime::RaiseApplicationPause(line.args[0] == "on");
+    runner.Step();
+}
+
+ordered_json Area(const Tavrik::GameCore::area& value) {
+    return ordered_json::array({value.position.x, value.position.y, value.size.x, value.size.y});
+}
+
+ordered_json DumpSession() {
+    SessionInfo* session = SessionInfo::current.get();
+    ordered_json out;
+    out["current"] = session != nullptr;
+    const LevelAssistant* levels = LevelAssistant::instance.Get();
+    out["levelCount"] = levels ? ordered_json(levels->LevelCount) : ordered_json(nullptr);
+    out["adshowdown"] = SessionAssistant::adshowdown;
+    if (!session)
+        return out;
+    LevelRule* rule = session->rule.Get();
+    out["level"] = session->level();
+    out["rule"] = rule ? ordered_json(rule->gameObject().GetName()) : ordered_json(nullptr);
+    out["mode"] = ModeName();
+    out["isPlaying"] = session->isPlaying();
+    out["moves"] = session->GetMovesCount();
+    out["score"] = session->score;
+    out["stars"] = session->starCount;
+    out["starScores"] = session->StarScores();
+    out["swapEvent"] = session->swapEvent;
+    out["matchDate"] = session->matchDate();
+    ordered_json colors = ordered_json::array();
+    for (const auto& [key, value] : session->colorMask())
+        colors.push_back(kItemColorTable.ToString(key));
+    out["colorMask"] = colors;
+    out["deep"] = session->isDeep();
+    out["deepIndex"] = session->deepIndex;
+    out["activeArea"] = Area(session->activeArea());
+    out["boosterSelected"] = session->boosterSelected;
+    out["booster"] =
+        session->mBooster ? ordered_json(session->mBooster->gameObject().GetName()) : ordered_json(nullptr);
+    out["settings"] = {{"mBoostersEnable", session->settings.mBoostersEnable},
+                       {"sBoostersEnable", session->settings.sBoostersEnable},
+                       {"allowsToSave", session->settings.allowsToSave},
+                       {"showHints", session->settings.showHints}};
+    out["targetsLatched"] = session->_isCompleteTarget;
+    out["targetsFailed"] = session->IsFaildedTarget();
+    ordered_json goals = ordered_json::array();
+    for (const engine::Ref<ILevelGoal>& ref : session->goals) {
+        ILevelGoal* goal = ref.Get();
+        if (!goal)
+            continue;
+        ordered_json remaining = nullptr;
+        for (const engine::Ref<TargetCounter>& counter : goal->counters)
+            if (TargetCounter* c = counter.Get(); c && c->counter)
+                remaining = c->counter->text();
+        goals.push_back(
+            {{"type", goal->GetType().GetName()},
+             {"template", goal->original() ? ordered_json(goal->original()->GetName()) : ordered_json(nullptr)},
+             {"complete", goal->IsComplete()},
+             {"failed", goal->IsFailed()},
+             {"remaining", remaining}});
+    }
+    out["goals"] = goals;
+    ordered_json praises = ordered_json::array();
+    for (const LevelRule::PlayedPraise& praise : LevelRule::praises)
+        praises.push_back({{"name", praise.name}, {"score", praise.score}});
+    out["praises"] = praises;
+    if (auto* swap = dynamic_cast<MatchThreeSwapRule*>(rule)) {
+        ordered_json last = ordered_json::array();
+        for (const engine::Ref<Slot>& cell : MatchThreeSwapRule::lastSwaped)
+            last.push_back(cell ? ordered_json::array({cell->x(), cell->y()}) : ordered_json(nullptr));
+        out["ruleState"] = {{"matchTrick", swap->matchTrick},
+                            {"mixTrick", swap->mixTrick},
+                            {"swaping", swap->swaping},
+                            {"lastSwaped", last}};
+    } else {
+        out["ruleState"] = nullptr;
+    }
+    return out;
+}
+
+} // namespace
+
+void SessionScript::Install() {
+    ScriptRunner::RegisterCommand("start-level", &StartLevel);
+    ScriptRunner::RegisterCommand("swap", &Swap);
+    ScriptRunner::RegisterCommand("app-pause", &AppPause);
+    Dumps::Register("session", [] { return DumpSession(); });
+    ScriptRunner::RegisterSubject(
+        "mode", [] { return ModeName(); },
+        [](const std::string& value) { return kPlayingModeTable.Parse(value).has_value(); });
+}
