@@ -99,7 +99,8 @@ TEST_F(ApplicationTest, UnknownSceneIsRefusedWithTheBuildList) {
     options.frames = 1;
     options.scene = "Demo 9";
     EXPECT_EQ(Run(), 2);
-    EXPECT_NE(err.str().find("bistro: unknown scene 'Demo 9' (the build list has: Demo, Demo 2, Sample, Pages, Board, Game 1)"),
+    EXPECT_NE(err.str().find(
+                  "bistro: unknown scene 'Demo 9' (the build list has: Demo, Demo 2, Sample, Pages, Board, Game 1)"),
               std::string::npos)
         << err.str();
     EXPECT_EQ(engine::Time::frameCount(), 0);
