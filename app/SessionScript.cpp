@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/Transform.h"
 #include "engine/ui/Text.h"
 
 #include "app/Dumps.h"
@@ -103,37 +104,42 @@ engine::Vector2 CellOnScreen(ScriptRunner& runner, const int2& at, const std::st
 
 void Swap(ScriptRunner& runner, const ScriptLine& line) {
     const std::string verb = "swap";
-    MatchThreeSwapRule* rule = SwapRule(verb);
-    int2 from;
-    int2 to;
-    if (line.args.size() == 1 && line.args[0] == "best") {
-        const std::vector<MatchThreeSwapRule::Move> moves = rule->FindMoves();
-        if (moves.empty())
-            throw ScriptError("swap best: there is no move");
-        const MatchThreeSwapRule::Move* best = &moves.front();
-        for (const MatchThreeSwapRule::Move& move : moves)
-            if (move.potencial > best->potencial)
-                best = &move;
-        from = best->from;
-        to = best->to;
-    } else {
-        const char* usage = "swap X1 Y1 X2 Y2 | swap best";
-        ScriptRunner::ExpectArgs(line, 4, usage);
-        from = {Int(line, 0, usage), Int(line, 1, usage)};
-        to = {Int(line, 2, usage), Int(line, 3, usage)};
-        if (std::abs(from.x - to.x) + std::abs(from.y - to.y) != 1)
-            throw ScriptError("swap: " + from.ToString() + " and " + to.ToString() + " are not neighbours");
+    const bool best = line.args.size() == 1 && line.args[0] == "best";
+    if (!best) {
+        ScriptRunner::ExpectArgs(line, 4, "swap X1 Y1 X2 Y2 | swap best");
+        const int2 a{Int(line, 0, "swap X1 Y1 X2 Y2"), Int(line, 1, "swap X1 Y1 X2 Y2")};
+        const int2 b{Int(line, 2, "swap X1 Y1 X2 Y2"), Int(line, 3, "swap X1 Y1 X2 Y2")};
+        if (std::abs(a.x - b.x) + std::abs(a.y - b.y) != 1)
+            throw ScriptError("swap: " + a.ToString() + " and " + b.ToString() + " are not neighbours");
     }
-    const engine::Vector2 a = CellOnScreen(runner, from, verb);
-    const engine::Vector2 b = CellOnScreen(runner, to, verb);
-    if (runner.Input().IsDown())
-        throw ScriptError("swap: the pointer is held down; release it with 'pointer up X Y' first");
+    SwapRule(verb);
     auto ready = [] {
         const ControlAssistant* control = ControlAssistant::main.Get();
         return ModeName() == "Wait" && control && control->delivering();
     };
     if (runner.RunUntil(ready, kSessionTimeout) != ScriptRunner::WaitResult::Done)
         throw ScriptError("swap: the board did not wait for a move (mode " + ModeName() + ")");
+    MatchThreeSwapRule* rule = SwapRule(verb);
+    int2 from;
+    int2 to;
+    if (best) {
+        const std::vector<MatchThreeSwapRule::Move> moves = rule->FindMoves();
+        if (moves.empty())
+            throw ScriptError("swap best: there is no move");
+        const MatchThreeSwapRule::Move* chosen = &moves.front();
+        for (const MatchThreeSwapRule::Move& move : moves)
+            if (move.potencial > chosen->potencial)
+                chosen = &move;
+        from = chosen->from;
+        to = chosen->to;
+    } else {
+        from = {Int(line, 0, "swap X1 Y1 X2 Y2"), Int(line, 1, "swap X1 Y1 X2 Y2")};
+        to = {Int(line, 2, "swap X1 Y1 X2 Y2"), Int(line, 3, "swap X1 Y1 X2 Y2")};
+    }
+    const engine::Vector2 a = CellOnScreen(runner, from, verb);
+    const engine::Vector2 b = CellOnScreen(runner, to, verb);
+    if (runner.Input().IsDown())
+        throw ScriptError("swap: the pointer is held down; release it with 'pointer up X Y' first");
     runner.Input().Down(a.x, a.y);
     runner.DeliverInput();
     for (int i = 1; i <= kSwapFrames; ++i) {

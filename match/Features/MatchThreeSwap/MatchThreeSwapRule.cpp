@@ -8,6 +8,7 @@
 #include "engine/runtime/Time.h"
 #include "engine/runtime/Transform.h"
 
+#include "board/Effects/ScoreEffect.h"
 #include "board/Items/Chips/SlotGenerator.h"
 #include "board/Items/FieldAssistant.h"
 #include "board/Items/HitContext.h"
@@ -23,6 +24,7 @@
 #include "core/Assistants/GameCore/Utils.h"
 #include "core/Assistants/Project.h"
 #include "match/SessionInfo.h"
+#include "match/UI/Feedback.h"
 
 #include <glm/geometric.hpp>
 
@@ -65,6 +67,8 @@ ISlotContent* MatchingAt(const int2& at, ItemColor color) {
     if (!cell || !cell->isActiveSlot)
         return nullptr;
     ISlotContent* content = cell->GetCurrentContent();
+    if (!content || content->destroying())
+        return nullptr; // a piece already being destroyed takes part in no other match
     const std::optional<ItemColor> own = ColorOf(content);
     return own && ItemColorUtils::IsMatchWith(*own, color) ? content : nullptr;
 }
@@ -76,9 +80,11 @@ bool IsMainChip(const ISlotContent& content) {
     return main && content.original() == &main->gameObject();
 }
 
-// The praise shown by the scene's feedback caption; until the caption exists a praise is only
-// recorded for the session.
-void Praise(std::string_view name) { LevelRule::RecordPraise(name); }
+// A praise of the rule's table: shown by the scene's caption and recorded for the session.
+void Praise(std::string_view name) {
+    LevelRule::RecordPraise(name);
+    Feedback::Play(name);
+}
 
 void PlayRuleSound(const engine::Ref<ContentSound>& sound, const char* name) {
     if (ContentSound* player = sound.Get())
@@ -310,7 +316,7 @@ engine::Routine MatchThreeSwapRule::SwapByPlayerRoutine(engine::Ref<Slot> a, eng
 std::optional<MatchThreeSwapRule::Solution> MatchThreeSwapRule::MatchAnaliz(Slot* slot) {
     ISlotContent* content = CurrentOf(slot);
     const std::optional<ItemColor> color = ColorOf(content);
-    if (!color)
+    if (!color || content->destroying())
         return std::nullopt;
     if (*color != ItemColor::Universal)
         return MatchAnaliz(slot, *color);
@@ -514,14 +520,17 @@ engine::Routine MatchThreeSwapRule::MatchSolutions(std::vector<Solution> solutio
             if (content && content->slot)
                 cells.push_back(content->slot);
         const HitContext context(cells, HitReason::Matching);
+        int score = 0;
         for (const engine::Ref<ISlotContent>& ref : solution.contents) {
             ISlotContent* content = ref.Get();
             if (!content || !content->slot)
                 continue;
             content->birthDate = -1;
-            content->slot->HitAndScore(&context);
+            score += content->slot->HitAndScore(&context);
         }
         matchTrick += 1;
+        if (Slot* cell = solution.bombSlot.Get())
+            ScoreEffect::ShowScore(cell->transform().position(), score, solution.color, 1.0f);
     }
     for (Solution& solution : kept) {
         engine::GameObject* bomb = solution.bomb.Get();
