@@ -2,12 +2,15 @@
 
 #include "engine/data/FieldCodec.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/Transform.h"
 
+#include "board/Effects/CollectionEffect.h"
 #include "board/Items/IDestroyable.h"
 #include "board/Items/ISlotContent.h"
 #include "board/Items/Slot.h"
 #include "board/LevelDesign.h"
 #include "board/LevelGoalInfo.h"
+#include "core/Assistants/GameCore/Content.h"
 #include "core/Assistants/Project.h"
 #include "match/LevelGoals/GoalCounters.h"
 #include "match/SessionInfo.h"
@@ -15,7 +18,9 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 ENGINE_REGISTER(CollectionGoal) {
     type.Field("counter", &CollectionGoal::counter)
@@ -46,10 +51,38 @@ void CollectionGoal::OnPrepareToDestroy(ISlotContent& content) {
     Collect(content);
 }
 
-void CollectionGoal::Collect(ISlotContent& /*content*/) {
+void CollectionGoal::Collect(ISlotContent& content) {
     if (!toDestroyAllTargets && count < 1)
         return;
-    Arrived();
+    if (!Launch(content))
+        Arrived();
+}
+
+bool CollectionGoal::Launch(ISlotContent& content) {
+    const CollectionEffect* icon = collectionEffect.Get();
+    const TargetCounter* aim = _counter.Get();
+    engine::Transform* node = aim ? aim->nodeTarget.Get() : nullptr;
+    if (!icon || !node)
+        return false;
+    CollectionEffect* flight = Content::Emit<CollectionEffect>(icon);
+    if (!flight)
+        return false;
+    IEffect::PutUnderBoard(flight->transform());
+    flight->transform().ResetLocal();
+    flight->transform().SetPosition(content.transform().position());
+    flight->SetItem(content, ItemColor::Unknown);
+    flight->SetTarget(*node);
+    // The goal may be gone when the icon arrives (the board removed meanwhile).
+    const engine::Ref<CollectionGoal> self(this);
+    std::function<void()> before = std::move(flight->onReach);
+    flight->onReach = [before, self] {
+        if (before)
+            before();
+        if (CollectionGoal* goal = self.Get())
+            goal->Arrived();
+    };
+    flight->Play();
+    return true;
 }
 
 void CollectionGoal::Arrived() {

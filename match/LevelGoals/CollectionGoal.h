@@ -6,6 +6,7 @@
 #include "match/LevelGoals/IDeepLevelGoal.h"
 #include "match/LevelGoals/ILevelGoal.h"
 
+class CollectionEffect;
 class ISlotContent;
 
 /// Collect a number of pieces of one kind (`target`), or destroy every piece of that kind
@@ -20,10 +21,10 @@ public:
     CollectionGoal() = default;
 
     // --- Settings (template data) ---
-    engine::Ref<TargetCounter> counter;         // the counter template
-    engine::Ref<ILiveContent> collectionEffect; // the flying-icon template; null: amounts drop at once
-    engine::Ref<ISlotContent> target;           // the piece template to collect
-    bool toDestroyAllTargets = false;           // destroy every piece of the kind instead of a count
+    engine::Ref<TargetCounter> counter;             // the counter template
+    engine::Ref<CollectionEffect> collectionEffect; // the flying-icon template; null: amounts drop at once
+    engine::Ref<ISlotContent> target;               // the piece template to collect
+    bool toDestroyAllTargets = false;               // destroy every piece of the kind instead of a count
 
     // --- State ---
     int count = 0;                       // pieces still wanted (not with `toDestroyAllTargets`)
@@ -56,7 +57,8 @@ public:
     int ChangeDeepIndex() override;
 
     /// Counts `content` as collected, when the goal still wants pieces: launches its icon at
-    /// the counter, or takes one off the amount at once without an icon or without a counter.
+    /// the counter (the amount drops when it arrives, also when the counter died meanwhile), or
+    /// takes one off the amount at once without an icon template or without a counter to aim at.
     void Collect(ISlotContent& content);
     /// The remaining amount: live target pieces not being destroyed (`toDestroyAllTargets`)
     /// or `count`.
@@ -64,6 +66,9 @@ public:
 
 private:
     void OnPrepareToDestroy(ISlotContent& content);
+    /// Launches the icon of `content` at the counter; false when there is no icon template, no
+    /// counter to aim at, or the icon cannot be made.
+    bool Launch(ISlotContent& content);
     void Arrived();
 
     engine::EventToken prepareToken = engine::kNoEventToken;

@@ -1,11 +1,15 @@
 #include "match/LevelGoals/GummyBearGoal.h"
 
 #include "engine/data/FieldCodec.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/Transform.h"
 #include "engine/runtime/TypeInfo.h"
 
 #include "board/BigObjectSettings.h"
+#include "board/Effects/CollectionEffect.h"
 #include "board/Items/ISlotContent.h"
+#include "board/Items/Presentation/ContentAnimator.h"
 #include "board/Items/Slot.h"
 #include "board/LevelDesign.h"
 #include "core/Assistants/GameCore/Content.h"
@@ -80,6 +84,39 @@ void GummyBearGoal::ShowValue(TargetCounter& shown) {
         shown.ShowValue(std::to_string(bears));
     else
         shown.Complete();
+}
+
+void GummyBearGoal::CollectionEffect(ISlotContent& /*bear*/, engine::SpriteRenderer& icon) {
+    const ::CollectionEffect* flightTemplate = collectionEffect.Get();
+    const TargetCounter* aim = _counter.Get();
+    engine::Transform* node = aim ? aim->nodeTarget.Get() : nullptr;
+    ::CollectionEffect* flight = flightTemplate && node ? Content::Emit<::CollectionEffect>(flightTemplate) : nullptr;
+    if (!flight) {
+        Control();
+        return;
+    }
+    IEffect::PutUnderBoard(flight->transform());
+    flight->transform().ResetLocal();
+    flight->transform().SetPosition(icon.transform().position());
+    flight->SetTarget(*node);
+    flight->Play();
+    if (engine::SpriteRenderer* flying = flight->icon.Get()) {
+        flying->sprite = icon.sprite;
+        flying->transform().SetRotation(icon.transform().rotation());
+        const engine::Vector3 wanted = icon.transform().lossyScale();
+        const engine::Vector3 now = flying->transform().lossyScale();
+        const engine::Vector3 local = flying->transform().localScale();
+        if (now.x != 0.0f && now.y != 0.0f)
+            flying->transform().SetLocalScale({local.x * wanted.x / now.x, local.y * wanted.y / now.y, 1.0f});
+    }
+    const engine::Ref<GummyBearGoal> self(this);
+    flight->onReach = [self] {
+        GummyBearGoal* goal = self.Get();
+        if (TargetCounter* shown = goal ? goal->_counter.Get() : nullptr)
+            goal->ShowValue(*shown);
+    };
+    if (ContentAnimator* clips = flight->animator.Get())
+        clips->Stop(StrikeEffect::kOnAwake);
 }
 
 int GummyBearGoal::GetAssess(Slot& slot) {

@@ -7,8 +7,11 @@
 #include <string_view>
 
 namespace engine {
+class SpriteRenderer;
 class TypeInfo;
 } // namespace engine
+class CollectionEffect;
+class ISlotContent;
 
 /// Free every gummy bear of the board. The bears are the live contents of the board's piece
 /// type named `kBearType`; their templates are the registered templates with such a component.
@@ -22,8 +25,8 @@ public:
     GummyBearGoal() = default;
 
     // --- Settings (template data) ---
-    engine::Ref<TargetCounter> counter;         // the counter template
-    engine::Ref<ILiveContent> collectionEffect; // the flying-icon template; null: counts at once
+    engine::Ref<TargetCounter> counter;               // the counter template
+    engine::Ref<::CollectionEffect> collectionEffect; // the flying-icon template; null: counts at once
 
     // --- State ---
     engine::Ref<TargetCounter> _counter; // the in-game counter the icons fly to; null before the panel
@@ -37,6 +40,11 @@ public:
     void ShowValue(TargetCounter& counter) override;
     /// `kDirtAssess` when some content of the cell is dirt, else 0.
     int GetAssess(Slot& slot) override;
+
+    /// Called by a bear when it is freed: flies a copy of its `icon` (sprite, rotation and world
+    /// size) from the icon's place to the counter, which is refreshed when it arrives. Without an
+    /// icon template or a counter to aim at nothing flies and the counter is refreshed at once.
+    void CollectionEffect(ISlotContent& bear, engine::SpriteRenderer& icon);
 
     /// The live bears on the board.
     static int LiveBears();

@@ -117,6 +117,18 @@ void LevelRule::RecordPraise(std::string_view name) {
 
 SessionInfo* LevelRule::Session() { return SessionInfo::current.get(); }
 
+ISlotContent* LevelRule::ContentOf(const Slot* cell) const {
+    if (!cell)
+        return nullptr;
+    if (!virtualChips.empty())
+        if (const auto found = virtualChips.find(cell); found != virtualChips.end()) {
+            if (IBlock* block = cell->block())
+                return block;
+            return found->second;
+        }
+    return cell->GetCurrentContent();
+}
+
 void LevelRule::Initialize() {
     ILiveContent::Initialize();
     sound = gameObject().GetComponent<ContentSound>();
@@ -190,23 +202,29 @@ bool LevelRule::Shuffle(bool immediate) {
         chips.emplace_back(*chip);
         cells.emplace_back(*cell);
     }
-    for (int attempt = 0; attempt < kShuffleTries; ++attempt) {
-        for (const engine::Ref<IChip>& chip : chips)
-            if (IChip* c = chip.Get())
-                c->ParentRemove();
+    // Each arrangement is tried on `virtualChips`; only the accepted one (or the last) is put
+    // on the board, which is what putting every arrangement there would leave.
+    bool accepted = false;
+    for (int attempt = 0; attempt < kShuffleTries && !accepted; ++attempt) {
         chips = Tavrik::GameCore::Utils::Unsort(chips);
+        virtualChips.clear();
         for (std::size_t i = 0; i < chips.size(); ++i)
             if (Slot* cell = cells[i].Get())
-                cell->SetChip(chips[i].Get());
-        if (!IsThereAnySolutions() && IsThereAnyMoves()) {
-            if (immediate)
-                for (const engine::Ref<IChip>& chip : chips)
-                    if (IChip* c = chip.Get())
-                        c->transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
-            return true;
-        }
+                virtualChips[cell] = chips[i].Get();
+        accepted = !IsThereAnySolutions() && IsThereAnyMoves();
     }
-    return false;
+    virtualChips.clear();
+    for (const engine::Ref<IChip>& chip : chips)
+        if (IChip* c = chip.Get())
+            c->ParentRemove();
+    for (std::size_t i = 0; i < chips.size(); ++i)
+        if (Slot* cell = cells[i].Get())
+            cell->SetChip(chips[i].Get());
+    if (accepted && immediate)
+        for (const engine::Ref<IChip>& chip : chips)
+            if (IChip* c = chip.Get())
+                c->transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+    return accepted;
 }
 
 PlayingMode LevelRule::BombOverride(PlayingMode requested) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pugi {
@@ -24,6 +25,9 @@ class xml_node;
 } // namespace pugi
 
 class ContentSound;
+class IChip;
+class ISlotContent;
+class Slot;
 class IBomb;
 class SessionInfo;
 
@@ -131,6 +135,11 @@ public:
 protected:
     /// The session the rule plays; null when none is current.
     static SessionInfo* Session();
+    /// The chip a cell is taken to hold while arrangements are tried without moving any chip
+    /// (the shuffle, the move search); empty otherwise. The rules read cells through it.
+    std::unordered_map<const Slot*, IChip*> virtualChips;
+    /// The current content of `cell`, as `virtualChips` has it while arrangements are tried.
+    ISlotContent* ContentOf(const Slot* cell) const;
 
 private:
     engine::Routine _Session();

@@ -29,6 +29,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_set>
 
@@ -52,8 +53,6 @@ ENGINE_REGISTER(MatchThreeSwapRule) {
 
 namespace {
 
-ISlotContent* CurrentOf(const Slot* cell) { return cell ? cell->GetCurrentContent() : nullptr; }
-
 std::optional<ItemColor> ColorOf(const ISlotContent* content) {
     const IColored* colored = content ? content->colored() : nullptr;
     if (!colored)
@@ -61,17 +60,30 @@ std::optional<ItemColor> ColorOf(const ISlotContent* content) {
     return colored->color();
 }
 
-// An active cell with a coloured current content matching `color`.
-ISlotContent* MatchingAt(const int2& at, ItemColor color) {
-    Slot* cell = Slot::HasSlot(at);
-    if (!cell || !cell->isActiveSlot)
-        return nullptr;
-    ISlotContent* content = cell->GetCurrentContent();
+} // namespace
+
+ISlotContent* MatchThreeSwapRule::MatchingAt(const int2& at, ItemColor color) {
+    ISlotContent* content = nullptr;
+    std::optional<ItemColor> own;
+    if (!grid.empty()) {
+        const GridEntry* entry = GridAt(at);
+        if (!entry || !entry->slot || !entry->slot->isActiveSlot)
+            return nullptr;
+        content = entry->content;
+        own = entry->color;
+    } else {
+        Slot* cell = Slot::HasSlot(at);
+        if (!cell || !cell->isActiveSlot)
+            return nullptr;
+        content = ContentOf(cell);
+        own = ColorOf(content);
+    }
     if (!content || content->destroying())
         return nullptr; // a piece already being destroyed takes part in no other match
-    const std::optional<ItemColor> own = ColorOf(content);
     return own && ItemColorUtils::IsMatchWith(*own, color) ? content : nullptr;
 }
+
+namespace {
 
 float Ease(float t) { return Tavrik::GameCore::EasingFunctions::easeInOutQuad(t); }
 
@@ -117,7 +129,7 @@ Slot* MatchThreeSwapRule::Solution::GetCenteredSlot(const std::function<bool(ISl
     };
     if (square) {
         Slot* analysed = Slot::HasSlot(x, y);
-        ISlotContent* own = CurrentOf(analysed);
+        ISlotContent* own = analysed ? analysed->GetCurrentContent() : nullptr;
         if (analysed && (!own || meets(own)))
             return analysed;
         if (Slot* found = randomMeeting())
@@ -314,16 +326,16 @@ engine::Routine MatchThreeSwapRule::SwapByPlayerRoutine(engine::Ref<Slot> a, eng
 // --- Analysis ---
 
 std::optional<MatchThreeSwapRule::Solution> MatchThreeSwapRule::MatchAnaliz(Slot* slot) {
-    ISlotContent* content = CurrentOf(slot);
-    const std::optional<ItemColor> color = ColorOf(content);
-    if (!color || content->destroying())
+    ISlotContent* content = Current(slot);
+    const std::optional<ItemColor> color = CurrentColor(slot);
+    if (!content || !color || content->destroying())
         return std::nullopt;
     if (*color != ItemColor::Universal)
         return MatchAnaliz(slot, *color);
     std::optional<Solution> best;
     std::vector<ItemColor> tried;
     for (const Side side : Utils::straightSides) {
-        const std::optional<ItemColor> near = ColorOf(CurrentOf(Slot::HasSlot(slot->position + Utils::ToInt2(side))));
+        const std::optional<ItemColor> near = CurrentColor(Slot::HasSlot(slot->position + Utils::ToInt2(side)));
         if (!near || !ItemColorUtils::IsPhysicalColor(*near) ||
             std::find(tried.begin(), tried.end(), *near) != tried.end())
             continue;
@@ -336,12 +348,14 @@ std::optional<MatchThreeSwapRule::Solution> MatchThreeSwapRule::MatchAnaliz(Slot
 }
 
 std::optional<MatchThreeSwapRule::Solution> MatchThreeSwapRule::MatchAnaliz(Slot* slot, ItemColor color) {
-    ISlotContent* content = CurrentOf(slot);
-    if (!content || !ColorOf(content))
+    ISlotContent* content = Current(slot);
+    if (!content || !CurrentColor(slot))
         return std::nullopt;
-    InsertionOrderedMap<Side, std::vector<ISlotContent*>> lines;
-    for (const Side side : Utils::straightSides) {
-        std::vector<ISlotContent*>& line = lines.Set(side, {});
+    // Per straight side, in the order Right, Top, Left, Bottom.
+    std::array<std::vector<ISlotContent*>, 4> lines;
+    for (std::size_t index = 0; index < Utils::straightSides.size(); ++index) {
+        const Side side = Utils::straightSides[index];
+        std::vector<ISlotContent*>& line = lines[index];
         const int2 step = Utils::ToInt2(side);
         int2 at = slot->position + step;
         while (ISlotContent* found = MatchingAt(at, color)) {
@@ -359,8 +373,8 @@ std::optional<MatchThreeSwapRule::Solution> MatchThreeSwapRule::MatchAnaliz(Slot
             if (three.size() == 3)
                 squareContents.insert(squareContents.end(), three.begin(), three.end());
         }
-    const std::size_t h = lines.Find(Side::Right)->size() + lines.Find(Side::Left)->size();
-    const std::size_t v = lines.Find(Side::Top)->size() + lines.Find(Side::Bottom)->size();
+    const std::size_t h = lines[0].size() + lines[2].size();
+    const std::size_t v = lines[1].size() + lines[3].size();
     if (h <= 1 && v <= 1 && squareContents.empty())
         return std::nullopt;
     Solution solution;
@@ -374,12 +388,12 @@ std::optional<MatchThreeSwapRule::Solution> MatchThreeSwapRule::MatchAnaliz(Slot
                 listed.push_back(piece);
     };
     if (solution.horizontal) {
-        append(*lines.Find(Side::Right));
-        append(*lines.Find(Side::Left));
+        append(lines[0]);
+        append(lines[2]);
     }
     if (solution.vertical) {
-        append(*lines.Find(Side::Top));
-        append(*lines.Find(Side::Bottom));
+        append(lines[1]);
+        append(lines[3]);
     }
     append(squareContents);
     for (ISlotContent* piece : listed)
@@ -414,7 +428,77 @@ void MatchThreeSwapRule::AnalizSwap(const Move& move) {
     to->SetChip(a);
 }
 
-std::vector<MatchThreeSwapRule::Move> MatchThreeSwapRule::FindMoves() {
+bool MatchThreeSwapRule::IsThereAnySolutions() {
+    for (const auto& [position, ref] : Slot::allActive)
+        if (Slot* cell = ref.Get(); cell && MatchAnaliz(cell))
+            return true;
+    return false;
+}
+
+void MatchThreeSwapRule::BuildGrid() {
+    grid.clear();
+    bool first = true;
+    int2 low;
+    int2 high;
+    for (const auto& [position, ref] : Slot::all) {
+        if (!ref)
+            continue;
+        if (first) {
+            low = high = position;
+            first = false;
+        }
+        low = {std::min(low.x, position.x), std::min(low.y, position.y)};
+        high = {std::max(high.x, position.x), std::max(high.y, position.y)};
+    }
+    if (first)
+        return;
+    gridOrigin = low;
+    gridWidth = high.x - low.x + 1;
+    gridHeight = high.y - low.y + 1;
+    std::vector<GridEntry> built(static_cast<std::size_t>(gridWidth) * static_cast<std::size_t>(gridHeight));
+    for (const auto& [position, ref] : Slot::all)
+        if (Slot* cell = ref.Get()) {
+            GridEntry& entry =
+                built[static_cast<std::size_t>(position.y - low.y) * static_cast<std::size_t>(gridWidth) +
+                      static_cast<std::size_t>(position.x - low.x)];
+            entry.slot = cell;
+            entry.content = ContentOf(cell);
+            entry.color = ColorOf(entry.content);
+            entry.chip = dynamic_cast<IChip*>(entry.content);
+        }
+    grid = std::move(built);
+}
+
+MatchThreeSwapRule::GridEntry* MatchThreeSwapRule::GridAt(const int2& at) {
+    const int x = at.x - gridOrigin.x;
+    const int y = at.y - gridOrigin.y;
+    if (grid.empty() || x < 0 || y < 0 || x >= gridWidth || y >= gridHeight)
+        return nullptr;
+    return &grid[static_cast<std::size_t>(y) * static_cast<std::size_t>(gridWidth) + static_cast<std::size_t>(x)];
+}
+
+std::optional<ItemColor> MatchThreeSwapRule::CurrentColor(const Slot* cell) {
+    if (cell && !grid.empty())
+        if (const GridEntry* entry = GridAt(cell->position); entry && entry->slot == cell)
+            return entry->color;
+    return ColorOf(Current(cell));
+}
+
+ISlotContent* MatchThreeSwapRule::Current(const Slot* cell) {
+    if (!cell)
+        return nullptr;
+    if (!grid.empty())
+        if (const GridEntry* entry = GridAt(cell->position); entry && entry->slot == cell)
+            return entry->content;
+    return ContentOf(cell);
+}
+
+std::vector<MatchThreeSwapRule::Move> MatchThreeSwapRule::FindMoves(bool firstOnly) {
+    BuildGrid();
+    struct Clear {
+        std::vector<GridEntry>& list;
+        ~Clear() { list.clear(); }
+    } clear{grid};
     std::vector<Move> moves;
     for (const Side side : {Side::Right, Side::Top}) {
         for (const auto& [position, ref] : Slot::allActive) {
@@ -424,31 +508,32 @@ std::vector<MatchThreeSwapRule::Move> MatchThreeSwapRule::FindMoves() {
             Slot* neighbour = cell->Item(side);
             if (!neighbour || !neighbour->isActiveSlot)
                 continue;
-            auto* a = dynamic_cast<IChip*>(cell->GetCurrentContent());
-            auto* b = dynamic_cast<IChip*>(neighbour->GetCurrentContent());
-            if (!a || !b || !cell->chip() || !neighbour->chip())
+            GridEntry* entryA = GridAt(cell->position);
+            GridEntry* entryB = GridAt(neighbour->position);
+            if (!entryA || !entryB || !entryA->chip || !entryB->chip)
                 continue;
-            const std::optional<ItemColor> colorA = ColorOf(a);
-            const std::optional<ItemColor> colorB = ColorOf(b);
+            const std::optional<ItemColor> colorA = entryA->color;
+            const std::optional<ItemColor> colorB = entryB->color;
             if (colorA && colorB && *colorA == *colorB)
                 continue;
             Move move{cell->position, neighbour->position, std::nullopt, 0};
-            // Trying the move moves the chips between cells and back; keep their places exact.
-            const engine::Vector3 localA = a->transform().localPosition();
-            const engine::Vector3 localB = b->transform().localPosition();
-            AnalizSwap(move);
+            // The move is tried on the search grid: the two entries exchanged, no chip moved.
+            std::swap(entryA->content, entryB->content);
+            std::swap(entryA->color, entryB->color);
             std::optional<Solution> atFrom = MatchAnaliz(cell);
             std::optional<Solution> atTo = MatchAnaliz(neighbour);
-            AnalizSwap(move);
-            a->transform().SetLocalPosition(localA);
-            b->transform().SetLocalPosition(localB);
+            std::swap(entryA->content, entryB->content);
+            std::swap(entryA->color, entryB->color);
             move.potencial = (atFrom ? atFrom->potential : 0) + (atTo ? atTo->potential : 0);
             if (atFrom && atTo)
                 move.solution = atFrom->potential > atTo->potential ? std::move(atFrom) : std::move(atTo);
             else
                 move.solution = atFrom ? std::move(atFrom) : std::move(atTo);
-            if (move.potencial > 0)
+            if (move.potencial > 0) {
                 moves.push_back(std::move(move));
+                if (firstOnly)
+                    return moves;
+            }
         }
     }
     return moves;

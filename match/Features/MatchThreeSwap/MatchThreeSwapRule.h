@@ -91,9 +91,11 @@ public:
     /// The analysis of a cell as if its content had `color` (the universal piece's analysis).
     std::optional<Solution> MatchAnaliz(Slot* slot, ItemColor color);
     std::vector<Solution> FindSolutions();
-    bool IsThereAnySolutions() override { return !FindSolutions().empty(); }
-    std::vector<Move> FindMoves();
-    bool IsThereAnyMoves() override { return !FindMoves().empty(); }
+    /// Stops at the first cell that has a match.
+    bool IsThereAnySolutions() override;
+    std::vector<Move> FindMoves() { return FindMoves(false); }
+    /// Stops at the first move found.
+    bool IsThereAnyMoves() override { return !FindMoves(true).empty(); }
     /// Exchanges the chips of the move's two cells; a failure is logged.
     void AnalizSwap(const Move& move);
     engine::Routine MatchSolutions(std::vector<Solution> solutions);
@@ -106,10 +108,33 @@ public:
     static constexpr const char* kTapOnLock = "tap on lock";
 
 private:
+    std::vector<Move> FindMoves(bool firstOnly);
+    /// The content of an active cell at `at` (as `virtualChips` has it) that matches `color` and
+    /// is not being destroyed; null otherwise.
+    ISlotContent* MatchingAt(const int2& at, ItemColor color);
     engine::Routine SwapByPlayerRoutine(engine::Ref<Slot> a, engine::Ref<Slot> b);
     engine::Routine HintRoutine();
     /// Puts the two swapped chips where the animation wants them (now and in `LateUpdate`).
     void PlaceSwapped(const engine::Vector3& posA, const engine::Vector3& posB);
+
+    /// The cells' contents and colours read once for a move search, so each trial reads an
+    /// array instead of the cell registry; empty outside a search.
+    struct GridEntry {
+        Slot* slot = nullptr;
+        ISlotContent* content = nullptr;
+        IChip* chip = nullptr; // the content when it is a chip
+        std::optional<ItemColor> color;
+    };
+    void BuildGrid();
+    GridEntry* GridAt(const int2& at);
+    /// The current content of `cell`, from the search grid while one is built.
+    ISlotContent* Current(const Slot* cell);
+    /// The colour of `cell`'s current content; none when it has none.
+    std::optional<ItemColor> CurrentColor(const Slot* cell);
+    std::vector<GridEntry> grid;
+    int2 gridOrigin;
+    int gridWidth = 0;
+    int gridHeight = 0;
 
     engine::Ref<IChip> swapChipA;
     engine::Ref<IChip> swapChipB;

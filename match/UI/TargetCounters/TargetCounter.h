@@ -2,6 +2,7 @@
 
 #include "engine/runtime/Behaviour.h"
 #include "engine/runtime/Ref.h"
+#include "engine/runtime/Transform.h"
 
 #include "board/IngredientId.h"
 #include "board/Items/IAnimated.h"
@@ -11,7 +12,6 @@
 
 namespace engine {
 class Text;
-class Transform;
 } // namespace engine
 class ContentAnimator;
 class ILevelGoal;

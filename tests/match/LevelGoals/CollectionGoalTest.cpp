@@ -1,5 +1,9 @@
 #include "match/LevelGoals/CollectionGoal.h"
 
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Transform.h"
+
+#include "board/Effects/CollectionEffect.h"
 #include "board/Items/ISlotContent.h"
 #include "match/GoalFixture.h"
 
@@ -12,10 +16,19 @@ namespace {
 
 class CollectionGoalTest : public GoalTest {
 protected:
+    static constexpr float kFlight = 0.5f; // seconds an icon flies
+
     void SetUp() override {
         GoalTest::SetUp();
-        MakeContent();
+        Prefab("Fly", R"({"components": [{"type": "CollectionEffect", "speed": [2, 2],
+                "icon": {"path": "Icon", "component": "SpriteRenderer"}}],
+            "children": [{"name": "Icon", "components": [{"type": "SpriteRenderer"}]}]})");
+        Prefab("FlyingStoneGoal", R"({"components": [{"type": "CollectionGoal", "counter": {"prefab": "Counter"},
+            "target": {"prefab": "Stone"}, "collectionEffect": {"prefab": "Fly"}}]})");
+        MakeContent({"Fly", "FlyingStoneGoal"});
     }
+
+    static std::size_t Flights() { return ILiveContent::Count<CollectionEffect>(); }
 };
 
 TEST_F(CollectionGoalTest, WithoutAnIconEachTargetCountsWhenItIsAboutToBreak) {
@@ -34,6 +47,46 @@ TEST_F(CollectionGoalTest, WithoutAnIconEachTargetCountsWhenItIsAboutToBreak) {
     EXPECT_EQ(goal.count, 0); // a piece broken after the goal was met is not counted
     EXPECT_TRUE(goal.IsComplete());
     EXPECT_FALSE(goal.IsFailed());
+}
+
+TEST_F(CollectionGoalTest, WithAnIconEachTargetCountsWhenItsIconReachesTheCounter) {
+    Start(Level({Goal("FlyingStoneGoal", {{"count", 3}})}));
+    CollectionGoal& goal = FirstGoal<CollectionGoal>();
+    TargetCounter& counter = Shown(goal);
+    counter.transform().SetPosition({3.0f, 4.0f, 0.0f});
+
+    for (int i = 0; i < 3; ++i)
+        Break(EmitStone());
+    EXPECT_EQ(Flights(), 3u);
+    EXPECT_EQ(Label(counter), "3");
+    EXPECT_FALSE(goal.IsComplete());
+
+    RunFor(kFlight + 0.5f);
+    EXPECT_EQ(Label(counter), "complete");
+    EXPECT_TRUE(goal.IsComplete());
+    EXPECT_EQ(Flights(), 0u);
+
+    Break(EmitStone()); // the goal is met: no more icons
+    EXPECT_EQ(Flights(), 0u);
+}
+
+TEST_F(CollectionGoalTest, IconFlightNeedsACounterButStillCountsWhenTheCounterDiesOnTheWay) {
+    Start(Level({Goal("FlyingStoneGoal", {{"count", 3}})}));
+    CollectionGoal& goal = FirstGoal<CollectionGoal>();
+
+    // No counter to aim at (no panel filled): nothing flies, the amount drops at once.
+    Break(EmitStone());
+    EXPECT_EQ(Flights(), 0u);
+    EXPECT_EQ(goal.count, 2);
+
+    TargetCounter& counter = Shown(goal);
+    counter.transform().SetPosition({3.0f, 4.0f, 0.0f});
+    Break(EmitStone());
+    ASSERT_EQ(Flights(), 1u);
+    engine::Destroy(counter.gameObject());
+    RunFor(kFlight + 0.5f);
+    EXPECT_EQ(Flights(), 0u);
+    EXPECT_EQ(goal.count, 1);
 }
 
 TEST_F(CollectionGoalTest, DestroyEveryTargetCountsTheLivePiecesNotBreakingYet) {
