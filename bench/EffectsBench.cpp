@@ -58,12 +58,10 @@ struct Board {
         engine::Prefabs::SetRoot(assets);
         engine::Resources::SetRoot(assets);
         engine::AnimationLibrary::Load(assets / "anim");
-        std::ifstream in(assets / "Resources/Levels/level_00000001.xml", std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (text.str().empty())
+        const std::string text = bench::ReadAsset("Resources/Levels/level_00000001.xml");
+        if (text.empty())
             return false;
-        session.level = LevelDesign::Read(text.str(), "level_00000001.xml")->Clone();
+        session.level = LevelDesign::Read(text, "level_00000001.xml")->Clone();
         BoardSession::SetCurrent(session);
         auto object = engine::GameObject::CreateDetached("Content");
         auto& registry = object->AddComponent<Content>();

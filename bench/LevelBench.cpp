@@ -14,12 +14,7 @@
 
 namespace {
 
-std::string FirstLevel() {
-    std::ifstream in(bench::AssetsFolder() / "Resources/Levels/level_00000001.xml", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string FirstLevel() { return bench::ReadAsset("Resources/Levels/level_00000001.xml"); }
 
 // Budget: reading and copying a 9x9 level of about 30 KB takes under 0.5 ms.
 void BM_ReadAndCloneLevel(benchmark::State& state) {

@@ -40,12 +40,10 @@ struct SwapBoard {
         const std::filesystem::path assets = bench::AssetsFolder();
         engine::Prefabs::SetRoot(assets);
         engine::Resources::SetRoot(assets);
-        std::ifstream in(assets / "Resources/Levels/level_00000002.xml", std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (text.str().empty())
+        const std::string text = bench::ReadAsset("Resources/Levels/level_00000002.xml");
+        if (text.empty())
             return false;
-        level = LevelDesign::Read(text.str(), "level_00000002.xml");
+        level = LevelDesign::Read(text, "level_00000002.xml");
         auto object = engine::GameObject::CreateDetached("Content");
         auto& registry = object->AddComponent<Content>();
         for (const char* name : {"Slot", "SimpleChip", "Generator", "Wall", "FieldBackground", "MatchThreeSwapRule"})

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 
 #include "services/AdsScripts/AdsManagerAdmob.h"
+#include "services/AdsScripts/PanelControls.h"
 
 ENGINE_REGISTER(RewardedPanel) {
     type.Field("BtnVideo", &RewardedPanel::BtnVideo)
@@ -16,26 +17,7 @@ ENGINE_REGISTER(RewardedPanel) {
         .Field("popupMsgs", &RewardedPanel::popupMsgs);
 }
 
-namespace {
-
-void SetActive(const engine::Ref<engine::GameObject>& object, bool value) {
-    if (engine::GameObject* go = object.Get())
-        go->SetActive(value);
-}
-
-void SetInteractable(const engine::Ref<engine::Button>& button, bool value) {
-    if (engine::Button* b = button.Get())
-        b->SetInteractable(value);
-}
-
-void Rebind(const engine::Ref<engine::Button>& button, RewardedPanel& owner, void (RewardedPanel::*method)()) {
-    if (engine::Button* b = button.Get()) {
-        b->onClick.RemoveAll();
-        b->onClick.Add(owner, method);
-    }
-}
-
-} // namespace
+using namespace PanelControls;
 
 void RewardedPanel::OnEnable() {
     SetActive(animator, false);

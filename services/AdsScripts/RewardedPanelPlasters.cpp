@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 
 #include "services/AdsScripts/AdsManagerAdmob.h"
+#include "services/AdsScripts/PanelControls.h"
 
 ENGINE_REGISTER(RewardedPanelPlasters) {
     type.Field("BtnVideo", &RewardedPanelPlasters::BtnVideo)
@@ -17,28 +18,7 @@ ENGINE_REGISTER(RewardedPanelPlasters) {
 
 namespace {
 
-void SetActive(const engine::Ref<engine::GameObject>& object, bool value) {
-    if (engine::GameObject* go = object.Get())
-        go->SetActive(value);
-}
-
-void SetInteractable(const engine::Ref<engine::Button>& button, bool value) {
-    if (engine::Button* b = button.Get())
-        b->SetInteractable(value);
-}
-
-void SetText(const engine::Ref<engine::Text>& label, const std::string& value) {
-    if (engine::Text* t = label.Get())
-        t->SetText(value);
-}
-
-void Rebind(const engine::Ref<engine::Button>& button, RewardedPanelPlasters& owner,
-            void (RewardedPanelPlasters::*method)()) {
-    if (engine::Button* b = button.Get()) {
-        b->onClick.RemoveAll();
-        b->onClick.Add(owner, method);
-    }
-}
+using namespace PanelControls;
 
 void HideVideo(const engine::Ref<engine::Button>& video) {
     if (engine::Button* b = video.Get()) {

@@ -11,6 +11,7 @@
 
 #include "services/AdsScripts/BannerConroller.h"
 #include "services/AdsScripts/BannerManager.h"
+#include "services/AdsScripts/PanelControls.h"
 
 ENGINE_REGISTER(MenuHandler) {
     type.Field("loadingPanel", &MenuHandler::loadingPanel)
@@ -38,10 +39,7 @@ void Bind(const engine::Ref<engine::Button>& button, MenuHandler& owner, void (M
     }
 }
 
-void SetActive(const engine::Ref<engine::GameObject>& object, bool value) {
-    if (engine::GameObject* go = object.Get())
-        go->SetActive(value);
-}
+using PanelControls::SetActive;
 
 } // namespace
 
