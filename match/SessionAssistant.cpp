@@ -28,6 +28,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 ENGINE_REGISTER(SessionAssistant) {
     type.Field("LoaderObj", &SessionAssistant::LoaderObj);
@@ -137,6 +138,13 @@ void SessionAssistant::StartLevelButton() {
         hooks_().interstitial(start, 0.01f);
     else
         start();
+}
+
+void SessionAssistant::ShowInterstitial(std::function<void()> then, float delay) {
+    if (hooks_().interstitial)
+        hooks_().interstitial(std::move(then), delay);
+    else if (then)
+        then();
 }
 
 bool SessionAssistant::CountInterstitial() {

@@ -69,6 +69,9 @@ public:
 
     /// One more on `adshowdown`; true when that count asks for an interstitial (4, 6, 8, ...).
     static bool CountInterstitial();
+    /// Asks the installed interstitial for an ad and runs `then` once it ends; without one,
+    /// runs `then` at once.
+    static void ShowInterstitial(std::function<void()> then, float delay);
 
     static constexpr const char* kNoSession = "SessionAssistant: no current session";
     static constexpr const char* kNoLevel = "SessionAssistant: no level is selected";

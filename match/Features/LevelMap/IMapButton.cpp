@@ -1,0 +1,3 @@
+#include "match/Features/LevelMap/IMapButton.h"
+
+ENGINE_REGISTER(IMapButton) {}
