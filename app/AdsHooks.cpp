@@ -2,6 +2,7 @@
 
 #include "app/Dumps.h"
 #include "app/ScriptRunner.h"
+#include "match/Features/LevelMap/LevelGridUI.h"
 #include "match/SessionAssistant.h"
 #include "services/AdsScripts/AdsManagerAdmob.h"
 #include "services/AdsScripts/Automation/AdManagerDump.h"
@@ -18,6 +19,10 @@ void AdsHooks::Install() {
     SessionAssistant::Hooks hooks;
     hooks.interstitial = [](std::function<void()> then, float delay) {
         AdsManagerAdmob::ShowInterstitialOrContinue(std::move(then), delay);
+    };
+    hooks.lockLevelGrid = [](bool locked) {
+        if (LevelGridUI* grid = LevelGridUI::instance.Get())
+            grid->_islocked = locked;
     };
     hooks.showBannerOnDemand = [] {
         BannerManager* banners = BannerManager::instance.Get();

@@ -18,6 +18,7 @@
 #include "app/ServicesScript.h"
 #include "app/SessionScript.h"
 #include "app/StoryScript.h"
+#include "app/WidgetsScript.h"
 #include "core/DebugPanel/DebugPanel.h"
 #include "core/UI/PageDump.h"
 #include "core/UI/UIAssistant.h"
@@ -195,4 +196,5 @@ void GameHooks::Install() {
     SessionScript::Install();
     ServicesScript::Install();
     StoryScript::Install();
+    WidgetsScript::Install();
 }

@@ -15,7 +15,10 @@
 #include "board/LevelDesign.h"
 #include "core/Assistants/Project.h"
 #include "core/Assistants/StoryLink.h"
+#include "core/UI/CPanel.h"
+#include "core/UI/UIAssistant.h"
 #include "match/ControlAssistant.h"
+#include "match/Features/LevelMap/StartLevelButton.h"
 #include "match/Features/MatchThreeSwap/MatchThreeSwapRule.h"
 #include "match/LevelAssistant.h"
 #include "match/LevelGoals/ILevelGoal.h"
@@ -51,6 +54,19 @@ int Int(const ScriptLine& line, std::size_t index, const char* usage) {
     return *value;
 }
 
+// The start button on the selected-level popup's panels, shown or not.
+StartLevelButton* PopupStartButton() {
+    const UIAssistant* pages = UIAssistant::main.Get();
+    const UIAssistant::Page* popup = pages ? pages->GetPage("LevelSelectedPopup") : nullptr;
+    if (!popup)
+        return nullptr;
+    for (const engine::Ref<CPanel>& panel : popup->panels)
+        if (const CPanel* p = panel.Get())
+            if (StartLevelButton* button = p->gameObject().GetComponentInChildren<StartLevelButton>(true))
+                return button;
+    return nullptr;
+}
+
 void StartLevel(ScriptRunner& runner, const ScriptLine& line) {
     ScriptRunner::ExpectArgs(line, 1, "start-level N");
     const int number = Int(line, 0, "start-level N");
@@ -72,8 +88,11 @@ void StartLevel(ScriptRunner& runner, const ScriptLine& line) {
         throw ScriptError(name + "level " + std::to_string(number) + " cannot be read: " + levels->lastError());
     LevelDesign::selected = design;
     Project::RefreshRandomSeed();
+    StartLevelButton* start = PopupStartButton();
+    if (!start)
+        throw ScriptError(name + "the page \"LevelSelectedPopup\" has no StartLevelButton");
     const SessionInfo* before = SessionInfo::current.get();
-    assistant->StartLevelButton();
+    start->OnClick();
     if (runner.RunUntil([before] { return SessionInfo::current && SessionInfo::current.get() != before; },
                         kSessionTimeout) != ScriptRunner::WaitResult::Done)
         throw ScriptError(name + "the session did not start");
