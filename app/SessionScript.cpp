@@ -237,7 +237,7 @@ ordered_json DumpSession() {
         goals.push_back(
             {{"type", goal->GetType().GetName()},
              {"template", goal->original() ? ordered_json(goal->original()->GetName()) : ordered_json(nullptr)},
-             {"complete", goal->IsComplete()},
+             {"complete", goal->PeekComplete()},
              {"failed", goal->IsFailed()},
              {"remaining", remaining}});
     }

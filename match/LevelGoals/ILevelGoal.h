@@ -49,6 +49,9 @@ public:
     void OnKill() override;
 
     virtual bool IsComplete() = 0;
+    /// What `IsComplete` would answer now, without latching anything (for readers that must
+    /// leave the state as it is, such as the automation dump).
+    virtual bool PeekComplete() { return IsComplete(); }
     virtual bool IsFailed() = 0;
     /// The event whose raises refresh the counters; null for goals that refresh themselves.
     virtual engine::Event<>* GetControlEvent() { return nullptr; }

@@ -69,23 +69,25 @@ engine::Routine TimerGoal::TimerRoutine() {
 }
 
 bool TimerGoal::IsComplete() {
-    if (complete)
-        return true;
+    if (!complete)
+        complete = OthersMet(false);
+    return complete;
+}
+
+bool TimerGoal::PeekComplete() { return complete || OthersMet(true); }
+
+bool TimerGoal::OthersMet(bool peek) {
     SessionInfo* session = SessionInfo::current.get();
     if (!session)
         return false;
-    bool othersMet = true;
     for (const engine::Ref<ILevelGoal>& ref : session->GetGoals()) {
         ILevelGoal* other = ref.Get();
         if (!other || dynamic_cast<TimerGoal*>(other))
             continue;
-        if (!other->IsComplete()) {
-            othersMet = false;
-            break;
-        }
+        if (!(peek ? other->PeekComplete() : other->IsComplete()))
+            return false;
     }
-    complete = othersMet;
-    return complete;
+    return true;
 }
 
 std::vector<TargetCounter*> TimerGoal::GetCurrentCounters(SessionInfo& /*session*/) {

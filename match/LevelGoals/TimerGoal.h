@@ -31,6 +31,8 @@ public:
     /// Latched: true once no other goal of the current session is incomplete (other timer goals
     /// are not asked, so two timers never ask each other). False without a session.
     bool IsComplete() override;
+    /// The latch, or whether every other goal is met now; the latch is left as it is.
+    bool PeekComplete() override;
     bool IsFailed() override { return !complete && time < 1; }
     std::vector<TargetCounter*> GetCurrentCounters(SessionInfo& session) override;
     std::vector<TargetCounter*> GetPreviewCounters(ILevelGoal* goal, const LevelDesign& design, LevelGoalInfo& info,
@@ -48,4 +50,7 @@ public:
 
 private:
     engine::Routine TimerRoutine();
+    /// No other goal of the current session is incomplete (timer goals skipped); false without a
+    /// session. `peek` asks the others with `PeekComplete`.
+    static bool OthersMet(bool peek);
 };

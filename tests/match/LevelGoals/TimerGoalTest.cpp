@@ -93,6 +93,17 @@ TEST_F(TimerGoalTest, TicksFromTenSecondsLeftAndStaysCompleteOnceTheOtherGoalsAr
     EXPECT_EQ(timer.time, 8);
 }
 
+TEST_F(TimerGoalTest, PeekAnswersLikeIsCompleteButLeavesTheLatchAlone) {
+    Start(Level({Goal("TimerGoal", {{"timer", 30}}), Goal("StoneGoal", {{"count", 1}})}));
+    TimerGoal& timer = FirstGoal<TimerGoal>();
+    EXPECT_FALSE(timer.PeekComplete());
+    Break(EmitStone());
+    EXPECT_TRUE(timer.PeekComplete());
+    EXPECT_FALSE(timer.complete);
+    EXPECT_TRUE(timer.IsComplete());
+    EXPECT_TRUE(timer.complete);
+}
+
 TEST_F(TimerGoalTest, ClockStandsStillWhileTheSessionIsNotPlayingOrTheGameIsPaused) {
     SessionInfo& session = Start(Level({Goal("TimerGoal", {{"timer", 30}}), Goal("StoneGoal", {{"count", 1}})}));
     TimerGoal& timer = FirstGoal<TimerGoal>();
