@@ -139,6 +139,12 @@ engine::Routine ContentAnimator::CompleteRoutine(std::string clip) {
         engine::AnimationState* state = player ? player->GetState(clip) : nullptr;
         if (!state)
             co_return;
+        if (!player->IsPlaying(clip)) {
+            // Another clip took the player over (a chip lands while its hint blinks): the loop
+            // stopped wherever it was, so give the object the look of its cycle start.
+            player->SampleAt(clip, 0.0f);
+            co_return;
+        }
         const float length = state->length();
         if (length <= 0.0f || std::fmod(state->time(), length) <= kCycleStartSlack) {
             state->SetTime(0.0f);

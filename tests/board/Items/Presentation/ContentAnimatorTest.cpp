@@ -171,6 +171,18 @@ TEST_F(ContentAnimatorTest, CompleteFinishesTheLoopAtItsCycleStart) {
         EXPECT_FALSE(animator.IsPlaying("Flashing"));
         EXPECT_FALSE(animator.current_clip.has_value());
     }
+    {
+        SCOPED_TRACE("another clip takes over before the cycle ends");
+        ContentAnimator& animator = MakeClipPiece();
+        animator.Play("Flashing");
+        RunFrames(30);
+        animator.Complete("Flashing");
+        animator.Play("Destroying");
+        RunFrames(2);
+        EXPECT_FALSE(animator.IsPlaying("Flashing"));
+        EXPECT_EQ(animator.transform().localPosition().x, 0.0f); // the loop's cycle-start look
+        EXPECT_EQ(animator.current_clip, "Destroying");
+    }
 }
 
 TEST_F(ContentAnimatorTest, CompleteAndPlayWaitsUntilNothingPlays) {
