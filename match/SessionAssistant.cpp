@@ -37,7 +37,6 @@ ENGINE_REGISTER(SessionAssistant) {
     type.Method("PlayNextLevel", &SessionAssistant::PlayNextLevel);
     type.Method("Continue", &SessionAssistant::Continue);
     type.Method("MainMenu", &SessionAssistant::MainMenu);
-    type.Method("StartLevelButton", &SessionAssistant::StartLevelButton);
 }
 
 namespace {
@@ -126,18 +125,6 @@ void SessionAssistant::StartSession(std::shared_ptr<SessionInfo> session) {
     SessionInfo::SetCurrent(session);
     if (LevelRule* rule = session->rule.Get())
         rule->Run();
-}
-
-void SessionAssistant::StartLevelButton() {
-    const bool ask = CountInterstitial();
-    auto start = [] {
-        if (SessionAssistant* assistant = instance.Get())
-            assistant->StartSession();
-    };
-    if (ask && hooks_().interstitial)
-        hooks_().interstitial(start, 0.01f);
-    else
-        start();
 }
 
 void SessionAssistant::ShowInterstitial(std::function<void()> then, float delay) {

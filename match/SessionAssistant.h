@@ -64,8 +64,6 @@ public:
     void Continue();
     void MainMenu();
     void OnMenu() { MainMenu(); }
-    /// The level-start button's action: one more on `adshowdown`, then the session.
-    void StartLevelButton();
 
     /// One more on `adshowdown`; true when that count asks for an interstitial (4, 6, 8, ...).
     static bool CountInterstitial();
