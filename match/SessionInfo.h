@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/EnumTable.h"
 #include "engine/runtime/Ref.h"
 
 #include "board/BoardSession.h"
@@ -27,6 +28,11 @@ enum class StarType : int {
     Second = 2,
     Third = 3,
 };
+
+inline constexpr engine::EnumName<StarType> kStarTypeNames[] = {
+    {StarType::None, "None"}, {StarType::First, "First"}, {StarType::Second, "Second"}, {StarType::Third, "Third"}};
+inline constexpr engine::EnumTable<StarType> kStarTypeTable{"StarType", kStarTypeNames};
+constexpr const engine::EnumTable<StarType>& EnumTableOf(StarType) { return kStarTypeTable; }
 
 /// The state of one match-three session: its own copy of the selected level, the rule, the
 /// goals, the moves left, score and stars, the colour mask, the deep-level window, the booster
