@@ -1,8 +1,21 @@
 #pragma once
 
-/// The match-three screen widgets' automation: `dump widgets` with the level grid under
-/// `levelGrid` (null without a grid).
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <string>
+
+/// The match-three screen widgets' automation: `dump widgets` with the moves counter (`moves`),
+/// the lives row (`hearts`), the score bar (`scoreBar`), the score counter (`scoreCounter`), the
+/// item counters (`itemCounters`) and the level grid (`levelGrid`), then the sections other
+/// installers add with `AddSection`.
 class WidgetsScript {
 public:
+    /// Builds one field of `dump widgets` from the current state; null when its widget is missing.
+    using Section = std::function<nlohmann::ordered_json()>;
+
     static void Install();
+    /// Adds the field `name` after the built-in ones, for widgets installed elsewhere (the
+    /// booster panels). Throws std::logic_error when the name is taken.
+    static void AddSection(const std::string& name, Section section);
 };
