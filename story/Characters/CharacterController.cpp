@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/NavMeshAgent.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Time.h"
@@ -166,8 +167,13 @@ void CharacterController::PlaceBubble() {
     const engine::Vector3 head = transform().position() + engine::Vector3(0.0f, kHeadHeight, 0.0f);
     const engine::Vector3 screen = camera->WorldToScreenPoint(head);
     const float scale = canvas->rootCanvas()->scaleFactor();
-    if (scale > 0.0f)
-        rect->SetAnchoredPosition({screen.x / scale, screen.y / scale});
+    if (!(scale > 0.0f))
+        return;
+    // Over the head, but kept whole on the screen when the figure stands near an edge.
+    const float half = rect->rect().width * 0.5f;
+    const float width = static_cast<float>(engine::Screen::width()) / scale;
+    const float x = width > 2.0f * half ? engine::Mathf::Clamp(screen.x / scale, half, width - half) : screen.x / scale;
+    rect->SetAnchoredPosition({x, screen.y / scale});
 }
 
 // --- Walks ---
