@@ -7,6 +7,7 @@
 #include "story/Characters/CharacterController.h"
 #include "story/Characters/CharacterSitPlace.h"
 #include "story/Characters/FoodCalloutAnimator.h"
+#include "story/Characters/Locomotion.h"
 #include "story/Characters/LookAt.h"
 #include "tests/story/Characters/CharactersFixture.h"
 
@@ -182,4 +183,66 @@ TEST_F(LookAtTest, WithoutAHeadItSwitchesItselfOff) {
     EXPECT_TRUE(log.Contains("No head transform - LookAt disabled"));
     EXPECT_FALSE(look.enabled());
     log.Clear();
+}
+
+TEST_F(CharactersTest, AFigureWithoutAgentAnimatorOrCalloutsSkipsThoseSteps) {
+    WriteCharacterStory(story_test::json::array());
+    MakeController();
+    engine::GameObject& go = engine::GameObject::Create("Bare");
+    CharacterController& bare = go.AddComponent<CharacterController>();
+    engine::Transform& place = MakePlace("Place", {3.0f, 0.0f, 0.0f});
+    RunFrames(1);
+    bare.WalkToPoint(&place, false);
+    bare.WalkToPoint(nullptr, true);
+    bare.PlaySpecialAnimation(SpecialAnimations::CLEANING);
+    bare.ResetSepecialAnimation();
+    bare.HasFood(true);
+    bare.SetupForFoodDemand("dish");
+    bare.SetupWaitingForOrder();
+    bare.ClearCallouts();
+    bare.OrderComplete();
+    bare.TurningOnSpot = true;
+    RunFor(1.0f);
+    EXPECT_FALSE(bare.isWalkingGameLogic);
+    EXPECT_EQ(bare.transform().position(), engine::Vector3(0.0f));
+    EXPECT_EQ(log.Count(engine::LogType::Error), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+}
+
+TEST_F(CharactersTest, LocomotionDampsByTheStateShown) {
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->name = "Locomotion";
+    for (const char* name : {"Speed", "AngularSpeed", "Direction"}) {
+        engine::AnimatorParameter p;
+        p.name = name;
+        p.nameHash = engine::Animator::StringToHash(name);
+        controller->parameters.push_back(p);
+    }
+    engine::AnimatorLayerData layer;
+    for (const char* name : {"Locomotion.Idle", "Locomotion.Run"}) {
+        engine::AnimatorStateData s;
+        s.name = name;
+        s.shortName = std::string(name).substr(11);
+        s.fullPath = std::string("Base Layer.") + name;
+        s.nameHash = engine::Animator::StringToHash(s.name);
+        s.shortNameHash = engine::Animator::StringToHash(s.shortName);
+        s.fullPathHash = engine::Animator::StringToHash(s.fullPath);
+        layer.states.push_back(s);
+    }
+    controller->layers.push_back(layer);
+    engine::GameObject& go = engine::GameObject::Create("Runner");
+    engine::Animator& animator = go.AddComponent<engine::Animator>();
+    animator.SetController(controller);
+    RunFrames(1);
+    Locomotion locomotion(&animator);
+    locomotion.Do(2.0f, 0.5f);
+    EXPECT_FLOAT_EQ(animator.GetFloat("Speed"), 2.0f) << "no damping while idle";
+    EXPECT_FLOAT_EQ(animator.GetFloat("AngularSpeed"), 0.5f / 0.2f);
+    EXPECT_FLOAT_EQ(animator.GetFloat("Direction"), 0.5f);
+    animator.Play("Locomotion.Run", 0);
+    RunFrames(1);
+    locomotion.Do(4.0f, 1.0f);
+    EXPECT_GT(animator.GetFloat("Speed"), 2.0f);
+    EXPECT_LT(animator.GetFloat("Speed"), 4.0f) << "damped while running";
+    EXPECT_LT(animator.GetFloat("AngularSpeed"), 5.0f);
+    EXPECT_FLOAT_EQ(animator.GetFloat("Direction"), 1.0f);
 }
