@@ -27,9 +27,8 @@
 #include <glm/geometric.hpp>
 
 ENGINE_REGISTER(CharacterController) {
-    type.Field("agent", &CharacterController::agent)
-        .Field("m_Animator", &CharacterController::m_Animator)
-        .Field("FoodDemandCallout", &CharacterController::FoodDemandCallout)
+    // The agent and the animator are the figure's own, looked up when it is created.
+    type.Field("FoodDemandCallout", &CharacterController::FoodDemandCallout)
         .Field("FoodDemandItem", &CharacterController::FoodDemandItem)
         .Field("OrderWaitingCallout", &CharacterController::OrderWaitingCallout)
         .Field("OrderWaitingLoader", &CharacterController::OrderWaitingLoader)
@@ -76,13 +75,21 @@ void CharacterController::Awake() {
         m_Animator = engine::Ref<engine::Animator>(GetComponent<engine::Animator>());
     rootMotionNavMesh = engine::Ref<RootMotionNavMesh>(GetComponent<RootMotionNavMesh>());
     SetSpeed(0.0f);
-    CharacterRandomWalks& walks = gameObject().AddComponent<CharacterRandomWalks>();
+    // A template may carry the idle routine already (so its copies match it); else it is added.
+    CharacterRandomWalks* existing = GetComponent<CharacterRandomWalks>();
+    CharacterRandomWalks& walks = existing ? *existing : gameObject().AddComponent<CharacterRandomWalks>();
     walks.characterController = engine::Ref<CharacterController>(this);
     characterRandomWalkController = engine::Ref<CharacterRandomWalks>(&walks);
 }
 
 void CharacterController::Start() {
     HideHandheldItems();
+    // The bubble's own screen canvas is kept off in the template (a live screen canvas lays
+    // itself out, which its copies would not match); it is switched on here.
+    if (engine::GameObject* bubble = HeadSpeechCallout.Get())
+        if (engine::Transform* holder = bubble->transform().parent();
+            holder && holder->gameObject().GetComponent<engine::Canvas>() && &holder->gameObject() != &gameObject())
+            holder->gameObject().SetActive(true);
     engine::Animator* animator = m_Animator.Get();
     if (!animator)
         return;
@@ -173,7 +180,8 @@ void CharacterController::PlaceBubble() {
     const float half = rect->rect().width * 0.5f;
     const float width = static_cast<float>(engine::Screen::width()) / scale;
     const float x = width > 2.0f * half ? engine::Mathf::Clamp(screen.x / scale, half, width - half) : screen.x / scale;
-    rect->SetAnchoredPosition({x, screen.y / scale});
+    // The bubble's pivot is its centre: its lower edge sits on the head's point.
+    rect->SetAnchoredPosition({x, screen.y / scale + rect->rect().height * 0.5f});
 }
 
 // --- Walks ---
