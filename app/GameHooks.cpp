@@ -13,6 +13,7 @@
 #include "app/BoardScript.h"
 #include "app/CameraScript.h"
 #include "app/Dumps.h"
+#include "app/FingerScript.h"
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
 #include "app/ServicesScript.h"
@@ -193,6 +194,7 @@ void GameHooks::Install() {
     ScriptRunner::RegisterCommand("debug", &DebugCommand);
     BoardScript::Install();
     CameraScript::Install();
+    FingerScript::Install();
     SessionScript::Install();
     ServicesScript::Install();
     StoryScript::Install();

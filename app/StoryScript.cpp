@@ -1,16 +1,93 @@
 #include "app/StoryScript.h"
 
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Transform.h"
+
 #include "app/Dumps.h"
+#include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
+#include "story/Automation/RestaurantDumps.h"
 #include "story/Automation/StoryDumps.h"
+#include "story/Characters/CharacterController.h"
+#include "story/Characters/SpecialAnimations.h"
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
+
+namespace {
+
+const char* kUsage = "story tap NAME | story walk NAME PLACE | story special NAME ANIMATION | story reset-special NAME";
+
+CharacterController& Character(const std::string& name) {
+    CharacterController* character = RestaurantDumps::FindCharacter(name);
+    if (!character)
+        throw ScriptError("story: no character named '" + name + "' in the scene");
+    return *character;
+}
+
+void Tap(ScriptRunner& runner, const std::string& name) {
+    CharacterController& character = Character(name);
+    const std::optional<engine::Vector2> point = RestaurantDumps::ScreenPointOf(character);
+    if (!point)
+        throw ScriptError("story tap: there is no camera to see '" + name + "' through");
+    if (!runner.Input().Contains(point->x, point->y))
+        throw ScriptError("story tap: '" + name + "' is off the screen, at (" + std::to_string(point->x) + ", " +
+                          std::to_string(point->y) + ")");
+    if (runner.Input().IsDown())
+        throw ScriptError("story tap: the pointer is held down; release it with 'pointer up X Y' first");
+    runner.Input().Down(point->x, point->y);
+    runner.Input().Up(point->x, point->y);
+    runner.DeliverInput();
+}
+
+void Walk(ScriptRunner& runner, const std::string& name, const std::string& placeName) {
+    CharacterController& character = Character(name);
+    engine::GameObject* place = engine::GameObject::Find(placeName);
+    if (!place)
+        throw ScriptError("story walk: no active object named '" + placeName + "' to walk to");
+    character.WalkToPoint(&place->transform(), false);
+    runner.Step();
+}
+
+void Special(ScriptRunner& runner, const std::string& name, const std::string& animation) {
+    CharacterController& character = Character(name);
+    const std::optional<SpecialAnimations> value = FindSpecialAnimation(animation);
+    if (!value) {
+        std::string known;
+        for (const auto& entry : kSpecialAnimationsNames)
+            known += (known.empty() ? "" : ", ") + std::string(entry.name);
+        throw ScriptError("story special: '" + animation + "' is no special animation (" + known + ")");
+    }
+    character.PlaySpecialAnimation(*value);
+    runner.Step();
+}
+
+void StoryCommand(ScriptRunner& runner, const ScriptLine& line) {
+    const std::string action = line.args.empty() ? "" : line.args[0];
+    if (action == "tap" && line.args.size() == 2)
+        return Tap(runner, line.args[1]);
+    if (action == "walk" && line.args.size() == 3)
+        return Walk(runner, line.args[1], line.args[2]);
+    if (action == "special" && line.args.size() == 3)
+        return Special(runner, line.args[1], line.args[2]);
+    if (action == "reset-special" && line.args.size() == 2) {
+        Character(line.args[1]).ResetSepecialAnimation();
+        runner.Step();
+        return;
+    }
+    throw ScriptError(std::string("story: expected '") + kUsage + "'");
+}
+
+} // namespace
 
 void StoryScript::Install() {
     Dumps::Register("story", [] { return StoryDumps::DumpStory(); });
+    Dumps::Register("restaurant-camera", [] { return RestaurantDumps::DumpCamera(); });
+    Dumps::Register("characters", [] { return RestaurantDumps::DumpCharacters(); });
     ScriptRunner::RegisterSubject(
         "story", [] { return StoryDumps::State(); },
         [](const std::string& value) { return StoryDumps::IsState(value); });
+    ScriptRunner::RegisterCommand("story", &StoryCommand);
 }

@@ -23,7 +23,28 @@ inline Vector3 One() { return {1.0f, 1.0f, 1.0f}; }
 inline Vector3 Up() { return {0.0f, 1.0f, 0.0f}; }
 inline Vector3 Right() { return {1.0f, 0.0f, 0.0f}; }
 inline Vector3 Forward() { return {0.0f, 0.0f, 1.0f}; }
+
+/// `current` moved in a straight line toward `target` by at most `maxDistanceDelta` (a negative
+/// delta moves away); `target` itself once it is that near.
+Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta);
+/// `current` turned toward the direction of `target` by at most `maxRadiansDelta`, its length
+/// moved toward the target's by at most `maxMagnitudeDelta`. Opposite directions turn about an
+/// axis at right angles to them (about up when that is one); a zero vector on either side
+/// only changes the length.
+Vector3 RotateTowards(const Vector3& current, const Vector3& target, float maxRadiansDelta, float maxMagnitudeDelta);
 } // namespace Vec3
+
+/// Rotation helpers for the engine's convention: an object looks along its local +z, with +y up.
+namespace Quat {
+inline Quaternion Identity() { return {1.0f, 0.0f, 0.0f, 0.0f}; }
+/// The rotation whose +z points along `forward` and whose +y lies as near `upwards` as it can.
+/// A zero `forward` gives the identity; a `forward` along `upwards` keeps the turn about x only.
+Quaternion LookRotation(const Vector3& forward, const Vector3& upwards = Vec3::Up());
+/// The angle in degrees (0..180) between two rotations.
+float Angle(const Quaternion& a, const Quaternion& b);
+/// `from` turned toward `to` by at most `maxDegreesDelta` (`to` once it is that near).
+Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegreesDelta);
+} // namespace Quat
 
 /// Linear colour with alpha, components 0..1.
 struct Color {

@@ -1,6 +1,8 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include "engine/data/FieldCodec.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MaterialCodec.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/SpriteCatalogue.h"
 #include "engine/runtime/Transform.h"
@@ -16,7 +18,9 @@ ENGINE_REGISTER(SpriteRenderer) {
         .Field("flipX", &SpriteRenderer::flipX)
         .Field("flipY", &SpriteRenderer::flipY)
         .Field("drawMode", &SpriteRenderer::drawMode)
-        .Field("size", &SpriteRenderer::size);
+        .Field("size", &SpriteRenderer::size)
+        .Field("faceCamera", &SpriteRenderer::faceCamera)
+        .Field("material", static_cast<MaterialProperties SpriteRenderer::*>(&Renderer::material));
 }
 
 const Sprite* SpriteRenderer::spriteData() const {
@@ -57,10 +61,18 @@ Bounds SpriteRenderer::bounds() const {
         return Bounds(p, Vector3(0.0f, 0.0f, 0.0f));
     float l, r, b, tp;
     LocalEdges(*s, l, r, b, tp);
-    Bounds box(t.TransformPoint({l, tp, 0.0f}), Vector3(0.0f, 0.0f, 0.0f));
-    box.Encapsulate(t.TransformPoint({r, tp, 0.0f}));
-    box.Encapsulate(t.TransformPoint({r, b, 0.0f}));
-    box.Encapsulate(t.TransformPoint({l, b, 0.0f}));
+    // A camera-facing quad lies in the main camera's plane (the object's own without one).
+    const Camera* camera = faceCamera ? Camera::main() : nullptr;
+    const auto corner = [&](float x, float y) {
+        if (!camera)
+            return t.TransformPoint({x, y, 0.0f});
+        const Vector3 scale = t.lossyScale();
+        return p + camera->transform().rotation() * Vector3(x * scale.x, y * scale.y, 0.0f);
+    };
+    Bounds box(corner(l, tp), Vector3(0.0f, 0.0f, 0.0f));
+    box.Encapsulate(corner(r, tp));
+    box.Encapsulate(corner(r, b));
+    box.Encapsulate(corner(l, b));
     return box;
 }
 
@@ -72,8 +84,16 @@ void SpriteRenderer::Submit(const RenderView& view) const {
     // Orthographic: project the origin and the two axes once, then combine.
     const Vector3 origin = t.position();
     const Vector3 p = view.Project(origin);
-    const Vector2 ax = view.ProjectVector(t.TransformVector({1.0f, 0.0f, 0.0f}));
-    const Vector2 ay = view.ProjectVector(t.TransformVector({0.0f, 1.0f, 0.0f}));
+    Vector2 ax, ay;
+    if (faceCamera) {
+        // The camera's own axes in list pixels: right, and up (list y points down).
+        const Vector3 scale = t.lossyScale();
+        ax = Vector2(scale.x * view.pixelsPerUnitX, 0.0f);
+        ay = Vector2(0.0f, -scale.y * view.pixelsPerUnitY);
+    } else {
+        ax = view.ProjectVector(t.TransformVector({1.0f, 0.0f, 0.0f}));
+        ay = view.ProjectVector(t.TransformVector({0.0f, 1.0f, 0.0f}));
+    }
     float l, r, b, tp;
     LocalEdges(*s, l, r, b, tp);
     const Vector2 c(p.x, p.y);

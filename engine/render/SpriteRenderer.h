@@ -19,6 +19,10 @@ constexpr const EnumTable<SpriteDrawMode>& EnumTableOf(SpriteDrawMode) { return 
 /// Draws a catalogue sprite by name at its transform: the sprite's size in world units is
 /// its pixel size over its pixels per unit, placed around its pivot, tinted by `color`.
 /// An empty name draws nothing; a name the catalogue lacks draws the magenta placeholder.
+///
+/// With `faceCamera` the quad lies in the plane of the camera that draws it, at the object's
+/// position, scaled by the object's lossy scale: however the object is turned (a walking
+/// figure turned by its agent), the picture faces the viewer upright.
 class SpriteRenderer : public Renderer {
     ENGINE_OBJECT(SpriteRenderer, Renderer)
 
@@ -29,6 +33,7 @@ public:
     bool flipY = false;
     SpriteDrawMode drawMode = SpriteDrawMode::Simple;
     Vector2 size{1.0f, 1.0f}; // world size when drawMode is Sliced or Tiled
+    bool faceCamera = false;  // the quad in the camera's plane instead of the object's
 
     /// The catalogue entry (the placeholder for a missing name); null when `sprite` is "".
     /// Valid for the current call.

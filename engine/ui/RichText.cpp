@@ -131,6 +131,10 @@ public:
         std::size_t i = 0;
         while (i < s.size()) {
             if (s[i] == '<') {
+                if (const std::size_t end = NoParse(s, i); end != i) {
+                    i = end;
+                    continue;
+                }
                 const std::size_t close = s.find('>', i + 1);
                 if (close != std::string_view::npos && Tag(s.substr(i + 1, close - i - 1))) {
                     i = close + 1;
@@ -145,6 +149,21 @@ public:
     }
 
 private:
+    // At a `<noparse>` tag: its content joins the literal text and the index after the closing
+    // tag (or the end of the text when it stays open) comes back; anywhere else `at` itself.
+    std::size_t NoParse(std::string_view s, std::size_t at) {
+        constexpr std::string_view open = "<noparse>";
+        constexpr std::string_view close = "</noparse>";
+        if (Lower(s.substr(at, open.size())) != open)
+            return at;
+        const std::size_t from = at + open.size();
+        std::size_t end = from;
+        while (end < s.size() && Lower(s.substr(end, close.size())) != close)
+            ++end;
+        literal.append(s.substr(from, end - from));
+        return std::min(end + close.size(), s.size());
+    }
+
     RichTextSpan Style() const {
         RichTextSpan span;
         if (!colors.empty())
@@ -303,6 +322,18 @@ std::optional<Color> RichText::ParseColor(std::string_view value) {
 
 std::vector<RichTextSpan> RichText::Parse(std::string_view text, float baseSize, bool baseBold, bool baseItalic) {
     return Parser(baseSize, baseBold, baseItalic).Run(text);
+}
+
+std::string RichText::Escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '<')
+            out += "<noparse><</noparse>";
+        else
+            out.push_back(c);
+    }
+    return out;
 }
 
 std::string RichText::PlainText(std::string_view text) {

@@ -28,7 +28,8 @@ struct RichTextSpan {
 /// - `<size=50>` (absolute), `<size=60%>` (of the base size), `<size=+10>`/`<size=-10>` (relative to
 ///   the base size), `<size=2em>` .. `</size>`;
 /// - `<sprite name=Gem>`, `<sprite name="Gem">` (also with a trailing `/`): an inline sprite;
-/// - `<br>`: a line break.
+/// - `<br>`: a line break;
+/// - `<noparse>` .. `</noparse>`: everything between is literal text, tags included.
 /// Styles nest per kind: a closing tag ends the innermost open tag of its kind. A tag that is
 /// unknown, malformed, or closes nothing is shown as text; a tag left open runs to the end.
 class RichText {
@@ -37,6 +38,10 @@ public:
     /// relative sizes; `baseBold` and `baseItalic` are the text's own style.
     static std::vector<RichTextSpan> Parse(std::string_view text, float baseSize, bool baseBold = false,
                                            bool baseItalic = false);
+    /// `text` made literal: once parsed it reads exactly as given, whatever tags it holds (a
+    /// player's name with "</b>" in it stays that text). Every '<' goes into its own
+    /// `<noparse>` span, so nothing in the text can end the escape early.
+    static std::string Escape(std::string_view text);
     /// What the player reads: the text without its tags (inline sprites leave nothing).
     static std::string PlainText(std::string_view text);
     /// A colour value of a colour tag (name or #hex); none when it is not one.

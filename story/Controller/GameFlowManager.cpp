@@ -18,6 +18,7 @@
 
 #include "core/Assistants/StoryLink.h"
 #include "profile/UserData/UserDataHandler.h"
+#include "story/Characters/CharacterController.h"
 #include "story/Data/ZLTDataReader.h"
 #include "story/Items/TaskItemUpgration.h"
 #include "story/UI/TaskPanelUI.h"
@@ -596,7 +597,22 @@ void GameFlowManager::DetectTap() {
     }
 }
 
-void GameFlowManager::OnItemTap(engine::GameObject& /*object*/) {
-    // Only a character controller answers a tap (a callout, or an order while serving); the
-    // figures of the restaurant carry none yet, so a tap on them does nothing.
+void GameFlowManager::OnItemTap(engine::GameObject& object) {
+    CharacterController* character = object.GetComponent<CharacterController>();
+    if (!character)
+        return;
+    // Orders taken by a tap belong to the serving mini-game, which nothing starts yet.
+    if (!IsTimeManagementActive)
+        character->ShowCallout();
+}
+
+bool GameFlowManager::GameIdelingForMe(const std::string& CharacterName) const {
+    if (!IsTimeManagementActive)
+        return GameIdeling;
+    if (ZLTGameData)
+        for (const ZLTData::Final::TimeManagement& row : ZLTGameData->TimeManagements)
+            if (row.FormatedId == currentTimeManagementID &&
+                (row.Chef == CharacterName || row.Person == CharacterName || row.Server == CharacterName))
+                return false;
+    return true;
 }

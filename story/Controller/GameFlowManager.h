@@ -160,7 +160,12 @@ public:
     /// Deletes every story key and forgets the scene's items and every bundle.
     void ResetStory();
 
+    /// A tap on a scene object: a character shows its next callout (only while idle).
     void OnItemTap(engine::GameObject& object);
+    /// Whether the character named `CharacterName` may run its idle routine: while no serving
+    /// event runs, whenever the story idles; during one, unless it is the chef, a customer or the
+    /// server of a row of that event.
+    bool GameIdelingForMe(const std::string& CharacterName) const;
 
 private:
     engine::Routine ConversationPlayer(std::vector<ZLTData::DialogueData> dialogues, ZLTData::Final::Task task,

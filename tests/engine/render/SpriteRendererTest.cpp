@@ -178,3 +178,21 @@ TEST_F(SpriteRendererTest, RenderersReadTheirFieldsFromPrefabData) {
     EXPECT_EQ(c->clearFlags, CameraClearFlags::Depth);
     EXPECT_EQ(c->rect, Rect(0.0f, 0.0f, 0.5f, 1.0f));
 }
+
+TEST_F(SpriteRendererTest, CameraFacingQuadIgnoresTheObjectsTurn) {
+    // Turned about the vertical axis by 90 degrees a plain sprite is seen edge-on; a camera-facing
+    // one keeps its upright quad, scaled by the object.
+    go->transform().SetEulerAngles({0.0f, 90.0f, 0.0f});
+    const std::array<Vector2, 4> edgeOn = Drawn().quad;
+    EXPECT_NEAR(edgeOn[0].x, edgeOn[1].x, 1e-3f);
+    renderer->faceCamera = true;
+    EXPECT_TRUE(QuadIs(Drawn().quad, {{{150, 100}, {350, 100}, {350, 200}, {150, 200}}}));
+    go->transform().SetLocalScale({0.5f, 2.0f, 1.0f});
+    go->transform().SetEulerAngles({30.0f, 200.0f, 10.0f});
+    EXPECT_TRUE(QuadIs(Drawn().quad, {{{175, 0}, {275, 0}, {275, 200}, {175, 200}}}));
+    GameObject::Find("cam")->tag = "MainCamera"; // bounds lie in the main camera's plane
+    const Bounds b = renderer->bounds();
+    EXPECT_NEAR(b.size().z, 0.0f, 1e-4f);
+    EXPECT_NEAR(b.size().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(b.size().y, 2.0f, 1e-4f);
+}

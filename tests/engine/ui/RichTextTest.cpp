@@ -119,3 +119,26 @@ TEST(RichTextTest, BaseStyleAppliesToEverySpan) {
     EXPECT_TRUE(spans[1].italic);
     EXPECT_EQ(spans[1].size, 20.0f);
 }
+
+TEST(RichTextTest, NoParseSpansAreLiteral) {
+    EXPECT_EQ(Parse("<b>x<noparse></b><i>y</noparse></b>"), (std::vector<std::string>{"'x</b><i>y' b"}));
+    EXPECT_EQ(Parse("a<NoParse><color=red>"), (std::vector<std::string>{"'a<color=red>'"})) << "left open: to the end";
+}
+
+TEST(RichTextTest, EscapedTextReadsAsTyped) {
+    // Names a player may type: each must come back letter for letter, inside our bold markup too.
+    const std::string typed[] = {"Ann", "</b>", "<color=red>Ann", "<b>x</b>", "a<noparse>b", "</noparse><i>",
+                                 "<",   "<>"};
+    for (const std::string& name : typed) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(RichText::PlainText(RichText::Escape(name)), name);
+        const std::vector<RichTextSpan> spans = RichText::Parse("<B>" + RichText::Escape(name) + "</B>!", 40.0f);
+        ASSERT_EQ(spans.size(), 2u);
+        EXPECT_EQ(spans[0].text, name);
+        EXPECT_TRUE(spans[0].bold);
+        EXPECT_FALSE(spans[0].color.has_value());
+        EXPECT_EQ(spans[1].text, "!");
+        EXPECT_FALSE(spans[1].bold) << "the typed text cannot close or open our tags";
+    }
+    EXPECT_EQ(RichText::Escape("Ann"), "Ann");
+}
