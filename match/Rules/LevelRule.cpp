@@ -15,6 +15,7 @@
 #include "board/Items/IChip.h"
 #include "board/Items/IColored.h"
 #include "board/Items/ISlotContent.h"
+#include "board/Items/ISlotModifier.h"
 #include "board/Items/ItemColorUtils.h"
 #include "board/Items/Presentation/ContentSound.h"
 #include "board/Items/Slot.h"
@@ -464,7 +465,9 @@ bool LevelRule::BoardNeedsGravity() {
         Slot* cell = ref.Get();
         if (!cell)
             continue;
-        if (cell->GetComponent<SlotGenerator>() && !cell->chip() && !cell->block())
+        const bool generator = cell->CheckModifier(
+            [](ISlotModifier& modifier) { return dynamic_cast<SlotGenerator*>(&modifier) != nullptr; });
+        if (generator && !cell->chip() && !cell->block())
             return true;
         if (IChip* chip = cell->chip(); chip && chip->falling)
             return true;
