@@ -120,6 +120,9 @@ public:
     bool isBombAvailabe() const { return !FindPowerups().empty(); }
     /// Moves left is 0 or less (logged).
     bool isMoveCompleted() const;
+    /// The mode that stands after the bomb override of a requested mode: a bomb on the board
+    /// keeps a loss or a failed shuffle from ending the level while moves are left.
+    PlayingMode BombOverride(PlayingMode requested);
 
     /// One praise played in the current session (for the automation dump).
     struct PlayedPraise {
@@ -156,8 +159,6 @@ private:
     /// none). Null, with a warning naming the level file, for a name that is no template, a
     /// template that is no bonus or a bonus that does not work under this rule.
     CompleteBonus* EmitBonus();
-    /// The mode that stands after the bomb override of a requested mode.
-    PlayingMode BombOverride(PlayingMode requested);
     /// A generator cell is empty or a chip is falling.
     static bool BoardNeedsGravity();
     /// Runs a reaction; one that throws is logged and counts as `Complete`.

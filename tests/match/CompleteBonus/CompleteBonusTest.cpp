@@ -27,6 +27,7 @@
 #include "match/CompleteBonus/BombsBonus.h"
 #include "match/CompleteBonus/SkipBonus.h"
 #include "match/Features/MatchThreeSwap/MatchThreeSwapRule.h"
+#include "match/GoalFixture.h"
 #include "match/SessionAssistant.h"
 #include "match/SessionInfo.h"
 
@@ -313,6 +314,44 @@ TEST_F(CompleteBonusTest, SkipEndsEachBonusWithTheMovesLeft) {
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(CompleteBonusTest, ALevelWhoseBonusCannotBeMadeIsWonWithAWarning) {
+    const struct {
+        const char* bonus;
+        const char* warning;
+    } cases[] = {
+        {"NoSuchBonus", "Levels/level_00000013: the bonus \"NoSuchBonus\" names no template"},
+        {"ScoreLabel", "Levels/level_00000013: the bonus \"ScoreLabel\" is not an end-of-level bonus"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bonus);
+        StartToWait(c.bonus, 21);
+        const std::vector<MatchThreeSwapRule::Move> found = Rule().FindMoves();
+        ASSERT_FALSE(found.empty());
+        const auto side =
+            found.front().to.x > found.front().from.x ? Tavrik::GameCore::Side::Right : Tavrik::GameCore::Side::Top;
+        Rule().SwapByPlayer(*Slot::HasSlot(found.front().from), side);
+        ASSERT_TRUE(RunToWin(120.0f));
+        EXPECT_TRUE(Logged(c.warning));
+        EXPECT_EQ(Bonus(), nullptr);
+        EXPECT_EQ(bonusEntries, std::vector<int>{20});
+        EXPECT_EQ(Session().GetMovesCount(), 20);
+        bonusEntries.clear();
+        log.clear();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CompleteBonusTest, AutoPlayWorksUnderTheSwapRuleOnly) {
+    const AutoPlayBonus* autoplay = Content::GetTemplate<AutoPlayBonus>("AutoPlayBonus");
+    ASSERT_NE(autoplay, nullptr);
+    const MatchThreeSwapRule* swap = Content::GetTemplate<MatchThreeSwapRule>("MatchThreeSwapRule");
+    ASSERT_NE(swap, nullptr);
+    EXPECT_TRUE(autoplay->IsCompatibleWith(*swap));
+    engine::GameObject& object = engine::GameObject::Create("OtherRule");
+    EXPECT_FALSE(autoplay->IsCompatibleWith(object.AddComponent<GoalTestRule>()));
 }
 
 } // namespace
