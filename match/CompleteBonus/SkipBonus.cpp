@@ -32,6 +32,10 @@ engine::Routine SkipBonus::Show() {
 
 engine::Routine SkipBonus::Hide() {
     co_yield engine::Yield(engine::WaitForEndOfFrame());
+    HideNow();
+}
+
+void SkipBonus::HideNow() {
     gameObject().SetActive(false);
     if (engine::Button* button = BtnSkip.Get())
         button->SetInteractable(true);

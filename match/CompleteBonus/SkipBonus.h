@@ -33,6 +33,9 @@ public:
     engine::Routine Show();
     /// Waits to the end of the frame, deactivates the object and makes the button pressable.
     engine::Routine Hide();
+    /// Hides the panel at once with a pressable button: a level left during its bonus leaves no
+    /// panel for the next one.
+    void HideNow();
     /// Whether the panel's object is active.
     bool activeSelf() const;
     /// Makes the button unpressable and starts `SkipByBurningMoves`.

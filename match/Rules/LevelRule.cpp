@@ -149,6 +149,8 @@ void LevelRule::Deserialize(const pugi::xml_node& /*xml*/) {}
 
 void LevelRule::Run() {
     praises.clear();
+    if (SkipBonus* panel = SkipBonus::main.Get())
+        panel->HideNow();
     StartCoroutine(_Session());
     StartCoroutine(ControlAssistant::ControlRoutine(engine::Ref<LevelRule>(this)));
 }

@@ -8,6 +8,7 @@
 #include "engine/runtime/SceneManager.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/Transform.h"
+#include "engine/ui/Button.h"
 
 #include "board/Effects/RocketEffect.h"
 #include "board/Items/FieldAssistant.h"
@@ -342,6 +343,24 @@ TEST_F(CompleteBonusTest, ALevelWhoseBonusCannotBeMadeIsWonWithAWarning) {
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(CompleteBonusTest, ALevelLeftDuringItsBonusLeavesNoPanelForTheNext) {
+    engine::GameObject& object = engine::GameObject::Create("SkipBonus");
+    engine::Button& button = engine::GameObject::Create("BtnSkip").AddComponent<engine::Button>();
+    SkipBonus& panel = object.AddComponent<SkipBonus>();
+    panel.BtnSkip = &button;
+    WinTheFirstMove("AirstrikeBonus", 21);
+    ASSERT_TRUE(panel.activeSelf());
+    panel.OnSkipBonus();
+    EXPECT_FALSE(button.interactable());
+    // Left mid-bonus (as quitting does), then the next level starts.
+    Rule().Kill();
+    FieldAssistant::main->RemoveField();
+    RunFrames(1);
+    StartToWait("AirstrikeBonus", 21);
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_TRUE(button.interactable());
 }
 
 TEST_F(CompleteBonusTest, AutoPlayWorksUnderTheSwapRuleOnly) {
