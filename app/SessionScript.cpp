@@ -17,6 +17,8 @@
 #include "core/Assistants/StoryLink.h"
 #include "core/UI/CPanel.h"
 #include "core/UI/UIAssistant.h"
+#include "match/CompleteBonus/CompleteBonus.h"
+#include "match/CompleteBonus/SkipBonus.h"
 #include "match/ControlAssistant.h"
 #include "match/Features/LevelMap/StartLevelButton.h"
 #include "match/Features/MatchThreeSwap/MatchThreeSwapRule.h"
@@ -196,6 +198,8 @@ ordered_json DumpSession() {
     const LevelAssistant* levels = LevelAssistant::instance.Get();
     out["levelCount"] = levels ? ordered_json(levels->LevelCount) : ordered_json(nullptr);
     out["adshowdown"] = SessionAssistant::adshowdown;
+    const SkipBonus* skip = SkipBonus::main.Get();
+    out["skipShown"] = skip && skip->activeSelf();
     if (!session)
         return out;
     LevelRule* rule = session->rule.Get();
@@ -246,6 +250,12 @@ ordered_json DumpSession() {
     for (const LevelRule::PlayedPraise& praise : LevelRule::praises)
         praises.push_back({{"name", praise.name}, {"score", praise.score}});
     out["praises"] = praises;
+    CompleteBonus* bonus = rule ? rule->bonus.Get() : nullptr;
+    out["bonus"] = bonus ? ordered_json{{"template", bonus->original() ? ordered_json(bonus->original()->GetName())
+                                                                       : ordered_json(nullptr)},
+                                        {"skipPressed", bonus->IsSkipPressed},
+                                        {"complete", bonus->IsComplete()}}
+                         : ordered_json(nullptr);
     if (auto* swap = dynamic_cast<MatchThreeSwapRule*>(rule)) {
         ordered_json last = ordered_json::array();
         for (const engine::Ref<Slot>& cell : MatchThreeSwapRule::lastSwaped)

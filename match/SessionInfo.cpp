@@ -264,6 +264,8 @@ void SessionInfo::PlaceDeepWindow() {
             break;
         }
     deepIndex = deciding && deciding->GetDirection() == DeepLevelDirection::Up ? 0 : DeepLimit(*_design);
+    // Narrowed to the visible window also when no goal will ever scroll it.
+    _activeArea = _design->activeArea();
     _activeArea.position.y = deepIndex;
     if (Content::GetTemplate(kDeepEdgesTemplate))
         if (DeepLevelEdges* edges = Content::Emit<DeepLevelEdges>(kDeepEdgesTemplate))

@@ -15,6 +15,7 @@
 #include "board/Items/IChip.h"
 #include "board/Items/IColored.h"
 #include "board/Items/ISlotContent.h"
+#include "board/Items/ISlotModifier.h"
 #include "board/Items/ItemColorUtils.h"
 #include "board/Items/Presentation/ContentSound.h"
 #include "board/Items/Slot.h"
@@ -26,7 +27,11 @@
 #include "core/DebugPanel/DebugPanel.h"
 #include "core/UI/CPanel.h"
 #include "core/UI/UIAssistant.h"
+#include "match/CompleteBonus/CompleteBonus.h"
+#include "match/CompleteBonus/SkipBonus.h"
 #include "match/ControlAssistant.h"
+#include "match/LevelAssistant.h"
+#include "match/Rules/ILevelRuleExclusive.h"
 #include "match/Rules/IReactionProvider.h"
 #include "match/Rules/ModeDriver.h"
 #include "match/SessionInfo.h"
@@ -144,6 +149,8 @@ void LevelRule::Deserialize(const pugi::xml_node& /*xml*/) {}
 
 void LevelRule::Run() {
     praises.clear();
+    if (SkipBonus* panel = SkipBonus::main.Get())
+        panel->HideNow();
     StartCoroutine(_Session());
     StartCoroutine(ControlAssistant::ControlRoutine(engine::Ref<LevelRule>(this)));
 }
@@ -308,7 +315,11 @@ engine::Routine LevelRule::_Session() {
             break;
         mode = BombOverride(**requested);
         Project::onPlayingModeChanged.Raise(mode);
-        // The skip-bonus panel comes with the end-of-level bonuses; without it there is nothing to show.
+        if (mode == PlayingMode::Bonus)
+            if (SkipBonus* panel = SkipBonus::main.Get(); panel && !panel->activeSelf()) {
+                engine::Routine show = panel->Show();
+                co_yield engine::Yield(std::move(show));
+            }
     }
     if (SessionInfo* s = Session())
         s->playing = false;
@@ -374,12 +385,11 @@ engine::Routine LevelRule::PreSessionModes(PlayingMode stepMode) {
         else
             co_yield engine::Yield(PlayingMode::Wait);
         break;
-    case PlayingMode::Bonus:
-        if (session)
-            session->Save(true);
-        // No end-of-level bonus template is registered yet: the bonus is absent, so the win follows.
-        co_yield engine::Yield(PlayingMode::YouWin);
+    case PlayingMode::Bonus: {
+        engine::Routine step = BonusStep();
+        co_yield engine::Yield(std::move(step));
         break;
+    }
     case PlayingMode::YouWin: {
         engine::Routine ending = WinEnding();
         co_yield engine::Yield(std::move(ending));
@@ -464,7 +474,9 @@ bool LevelRule::BoardNeedsGravity() {
         Slot* cell = ref.Get();
         if (!cell)
             continue;
-        if (cell->GetComponent<SlotGenerator>() && !cell->chip() && !cell->block())
+        const bool generator = cell->CheckModifier(
+            [](ISlotModifier& modifier) { return dynamic_cast<SlotGenerator*>(&modifier) != nullptr; });
+        if (generator && !cell->chip() && !cell->block())
             return true;
         if (IChip* chip = cell->chip(); chip && chip->falling)
             return true;
@@ -534,7 +546,72 @@ engine::Routine LevelRule::Guard(engine::Routine routine, std::shared_ptr<Reacti
     }
 }
 
+CompleteBonus* LevelRule::EmitBonus() {
+    SessionInfo* session = Session();
+    const std::shared_ptr<LevelDesign> design = session ? session->design() : nullptr;
+    if (!design)
+        return nullptr;
+    const std::string file = LevelAssistant::ResourceName(design->number);
+    const TemplateReference& reference = design->bonus;
+    engine::GameObject* prototype = nullptr;
+    if (reference.name.empty()) {
+        const CompleteBonus* first = Content::GetTemplate<CompleteBonus>();
+        prototype = first ? &first->gameObject() : nullptr;
+    } else {
+        prototype = Content::GetTemplate(reference.name);
+    }
+    if (!prototype) {
+        if (!reference.name.empty())
+            engine::Log::Warning(file + ": the bonus \"" + reference.name +
+                                 "\" names no template; the level is won without a bonus");
+        return nullptr;
+    }
+    const auto* bonusTemplate = prototype->GetComponent<CompleteBonus>();
+    if (!bonusTemplate) {
+        engine::Log::Warning(file + ": the bonus \"" + reference.name +
+                             "\" is not an end-of-level bonus; the level is won without a bonus");
+        return nullptr;
+    }
+    if (const auto* exclusive = dynamic_cast<const ILevelRuleExclusive*>(bonusTemplate);
+        exclusive && !exclusive->IsCompatibleWith(*this)) {
+        engine::Log::Warning(file + ": the bonus \"" + prototype->GetName() +
+                             "\" does not work under this rule; it counts as complete");
+        return nullptr;
+    }
+    return Content::Emit<CompleteBonus>(bonusTemplate);
+}
+
+engine::Routine LevelRule::BonusStep() {
+    if (SessionInfo* session = Session())
+        session->Save(true);
+    if (!bonusEmitted) {
+        bonusEmitted = true;
+        bonus = EmitBonus();
+        if (CompleteBonus* made = bonus.Get())
+            made->IsSkipPressed = false;
+    }
+    auto finished = [this] {
+        CompleteBonus* current = bonus.Get();
+        return !current || current->IsSkipPressed || current->IsComplete();
+    };
+    if (finished()) {
+        co_yield engine::Yield(PlayingMode::YouWin);
+        co_return;
+    }
+    {
+        engine::Routine logic = bonus->Logic();
+        co_yield engine::Yield(std::move(logic));
+    }
+    // A pass that leaves work to do lets the board settle; the checks lead back here.
+    const PlayingMode next = finished() ? PlayingMode::YouWin : PlayingMode::Matching;
+    co_yield engine::Yield(next);
+}
+
 engine::Routine LevelRule::WinEnding() {
+    if (SkipBonus* panel = SkipBonus::main.Get(); panel && panel->activeSelf()) {
+        engine::Routine hide = panel->Hide();
+        co_yield engine::Yield(std::move(hide));
+    }
     SessionInfo* session = Session();
     const int levelNumber = session ? session->level() : 0;
     const int score = session ? session->score : 0;

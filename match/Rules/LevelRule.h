@@ -24,6 +24,7 @@ namespace pugi {
 class xml_node;
 } // namespace pugi
 
+class CompleteBonus;
 class ContentSound;
 class IChip;
 class ISlotContent;
@@ -81,7 +82,8 @@ public:
     std::vector<std::unique_ptr<Reaction>> reactions; // the session's board reactions
     std::vector<std::unique_ptr<Reactor>> reactors;   // still to run after the current move
     int eachMoveReaction = -1;                        // moves left - 1 when `Wait` began
-    engine::Ref<ILiveContent> bonus;                  // the end-of-level bonus; null when none
+    engine::Ref<CompleteBonus> bonus;                 // the end-of-level bonus; null when none
+    bool bonusEmitted = false;                        // the bonus was made (or found missing) this level
 
     /// Looks up `sound`.
     void Initialize() override;
@@ -118,6 +120,9 @@ public:
     bool isBombAvailabe() const { return !FindPowerups().empty(); }
     /// Moves left is 0 or less (logged).
     bool isMoveCompleted() const;
+    /// The mode that stands after the bomb override of a requested mode: a bomb on the board
+    /// keeps a loss or a failed shuffle from ending the level while moves are left.
+    PlayingMode BombOverride(PlayingMode requested);
 
     /// One praise played in the current session (for the automation dump).
     struct PlayedPraise {
@@ -149,8 +154,11 @@ private:
     engine::Routine ReactionPass();
     engine::Routine WinEnding();
     engine::Routine LoseEnding();
-    /// The mode that stands after the bomb override of a requested mode.
-    PlayingMode BombOverride(PlayingMode requested);
+    engine::Routine BonusStep();
+    /// The level's bonus, made from its template (the first registered bonus when the level names
+    /// none). Null, with a warning naming the level file, for a name that is no template, a
+    /// template that is no bonus or a bonus that does not work under this rule.
+    CompleteBonus* EmitBonus();
     /// A generator cell is empty or a chip is falling.
     static bool BoardNeedsGravity();
     /// Runs a reaction; one that throws is logged and counts as `Complete`.

@@ -1,8 +1,11 @@
 #include "engine/base/Log.h"
+#include "engine/data/FieldCodec.h"
 
 #include "board/SlotContent.h"
 #include "board/SlotSettings.h"
 #include "match/GoalFixture.h"
+#include "match/LevelGoals/CollectionGoal.h"
+#include "match/LevelGoals/IDeepLevelGoal.h"
 #include "match/SessionAssistant.h"
 #include "profile/Profile/CurrentUser.h"
 
@@ -11,13 +14,25 @@
 #include <string>
 #include <vector>
 
+// A collection goal whose deep window travels up, so a deep level starts at its bottom.
+class UpwardGoal : public CollectionGoal {
+    ENGINE_OBJECT(UpwardGoal, CollectionGoal)
+
+public:
+    DeepLevelDirection GetDirection() const override { return DeepLevelDirection::Up; }
+};
+
+ENGINE_REGISTER(UpwardGoal) {}
+
 namespace {
 
 class SessionInfoTest : public GoalTest {
 protected:
     void SetUp() override {
         GoalTest::SetUp();
-        MakeContent();
+        Prefab("UpGoal", R"({"components": [{"type": "UpwardGoal", "counter": {"prefab": "Counter"},
+            "target": {"prefab": "Stone"}}]})");
+        MakeContent({"UpGoal"});
         CurrentUser::SetMain(CurrentUser::Create());
         logToken = engine::Log::Subscribe([this](engine::LogType, const std::string& line) { log.push_back(line); });
     }
@@ -158,6 +173,36 @@ TEST_F(SessionInfoTest, ModeChangesOnlyFromWait) {
     rule.mode = PlayingMode::Wait;
     rule.Complete();
     EXPECT_EQ(rule.GetMode(), PlayingMode::YouWin);
+}
+
+TEST_F(SessionInfoTest, DeepStartPlacesTheVisibleWindow) {
+    const struct {
+        const char* name;
+        bool deep;
+        int deepHeight;
+        bool upward;
+        int index;
+    } cases[] = {
+        {"DownwardStartsAtTheTop", true, 20, false, 11},
+        {"UpwardStartsAtTheBottom", true, 20, true, 0},
+        {"ShallowerThanTheWindowClampsToZero", true, 5, false, 0},
+        {"NotDeepStaysWhereItIs", false, 20, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<LevelDesign> level = Level({Goal(c.upward ? "UpGoal" : "StarsGoal")});
+        level->SetWidth(9);
+        level->SetHeight(9);
+        level->deep = c.deep;
+        level->deepHeight = c.deepHeight;
+        SessionInfo& session = Start(level, false);
+        EXPECT_EQ(session.deepIndex, c.index);
+        // The window is the visible rows only, whether or not a goal will scroll it.
+        const Tavrik::GameCore::area area = session.activeArea();
+        EXPECT_EQ(area.position.y, c.index);
+        EXPECT_EQ(area.size.y, 9);
+        EXPECT_EQ(area.size.x, 9);
+    }
 }
 
 TEST(SessionAssistantTest, InterstitialAtFourSixAndEight) {

@@ -242,9 +242,13 @@ void MatchThreeSwapRule::LateUpdate() {
         chip->transform().SetPosition(*swapPosB);
 }
 
-engine::Routine MatchThreeSwapRule::SwapByPlayerRoutine(engine::Ref<Slot> a, engine::Ref<Slot> b) {
+engine::Routine MatchThreeSwapRule::SwapByBonusRoutine(engine::Ref<Slot> a, engine::Ref<Slot> b) {
+    return SwapRoutine(std::move(a), std::move(b), true);
+}
+
+engine::Routine MatchThreeSwapRule::SwapRoutine(engine::Ref<Slot> a, engine::Ref<Slot> b, bool byBonus) {
     SessionInfo* session = Session();
-    if (!session || !session->isPlaying() || session->GetMovesCount() <= 0 || swaping)
+    if (!session || !session->isPlaying() || (!byBonus && session->GetMovesCount() <= 0) || swaping)
         co_return;
     Slot* cellA = a.Get();
     Slot* cellB = b.Get();
@@ -316,11 +320,13 @@ engine::Routine MatchThreeSwapRule::SwapByPlayerRoutine(engine::Ref<Slot> a, eng
     }
     Project::onSwapSuccess.Raise();
     if (SessionInfo* s = Session()) {
-        s->BurnMove();
+        if (!byBonus)
+            s->BurnMove();
         s->swapEvent += 1;
     }
     lastSwaped = {a, b};
-    SetMode(PlayingMode::Matching);
+    if (!byBonus)
+        SetMode(PlayingMode::Matching);
 }
 
 // --- Analysis ---
@@ -350,6 +356,9 @@ std::optional<MatchThreeSwapRule::Solution> MatchThreeSwapRule::MatchAnaliz(Slot
 std::optional<MatchThreeSwapRule::Solution> MatchThreeSwapRule::MatchAnaliz(Slot* slot, ItemColor color) {
     ISlotContent* content = Current(slot);
     if (!content || !CurrentColor(slot))
+        return std::nullopt;
+    // Most cells the move search analyses match nothing: count first, collect only for a match.
+    if (!MayMatch(slot->position, color))
         return std::nullopt;
     // Per straight side, in the order Right, Top, Left, Bottom.
     std::array<std::vector<ISlotContent*>, 4> lines;
@@ -396,6 +405,15 @@ std::optional<MatchThreeSwapRule::Solution> MatchThreeSwapRule::MatchAnaliz(Slot
         append(lines[3]);
     }
     append(squareContents);
+    // A line of universal pieces alone has no colour of its own: it is no match. Without this,
+    // the universal chips generators drop once the goals are met would keep matching each
+    // other beside any coloured piece, and the board would never settle.
+    const bool coloured = std::any_of(listed.begin(), listed.end(), [](const ISlotContent* piece) {
+        const std::optional<ItemColor> own = ColorOf(piece);
+        return own && *own != ItemColor::Universal;
+    });
+    if (!coloured)
+        return std::nullopt;
     for (ISlotContent* piece : listed)
         solution.contents.emplace_back(*piece);
     solution.count = solution.potential = static_cast<int>(listed.size());
@@ -403,6 +421,27 @@ std::optional<MatchThreeSwapRule::Solution> MatchThreeSwapRule::MatchAnaliz(Slot
     solution.y = slot->y();
     solution.color = color;
     return solution;
+}
+
+bool MatchThreeSwapRule::MayMatch(const int2& position, ItemColor color) {
+    std::array<int, 4> counts{};
+    for (std::size_t index = 0; index < Utils::straightSides.size(); ++index) {
+        const int2 step = Utils::ToInt2(Utils::straightSides[index]);
+        for (int2 at = position + step; MatchingAt(at, color); at = at + step)
+            ++counts[index];
+    }
+    if (counts[0] + counts[2] > 1 || counts[1] + counts[3] > 1)
+        return true;
+    if (!squares)
+        return false;
+    for (const Side side : Utils::straightSides) {
+        bool three = true;
+        for (int k = 0; k < 3 && three; ++k)
+            three = MatchingAt(position + Utils::ToInt2(Utils::RotateSide(side, k)), color) != nullptr;
+        if (three)
+            return true;
+    }
+    return false;
 }
 
 std::vector<MatchThreeSwapRule::Solution> MatchThreeSwapRule::FindSolutions() {
@@ -586,6 +625,10 @@ engine::Routine MatchThreeSwapRule::MatchSolutions(std::vector<Solution> solutio
             marked.erase(content->slot->position);
         kept.push_back(std::move(solution));
     }
+    // The counter counts matches: with nothing kept there is none, and `Matching` must not take
+    // an unchanged board for a fresh match (it would go round Gravity and Matching for ever).
+    if (kept.empty())
+        co_return;
     matchDate += 1;
     const int date = matchDate;
 

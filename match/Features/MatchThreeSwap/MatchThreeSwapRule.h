@@ -99,6 +99,9 @@ public:
     /// Exchanges the chips of the move's two cells; a failure is logged.
     void AnalizSwap(const Move& move);
     engine::Routine MatchSolutions(std::vector<Solution> solutions);
+    /// The player's swap played for the auto-play bonus, which spends the move itself: no move
+    /// is spent here, none needs to be left, and the mode is not set.
+    engine::Routine SwapByBonusRoutine(engine::Ref<Slot> a, engine::Ref<Slot> b);
     engine::Routine SessionModes(PlayingMode stepMode) override;
     std::optional<std::vector<ItemColor>> ColorGeneration(const std::vector<ItemColor>& colors, const Nears& nears,
                                                           GenerationType type) override;
@@ -112,7 +115,13 @@ private:
     /// The content of an active cell at `at` (as `virtualChips` has it) that matches `color` and
     /// is not being destroyed; null otherwise.
     ISlotContent* MatchingAt(const int2& at, ItemColor color);
-    engine::Routine SwapByPlayerRoutine(engine::Ref<Slot> a, engine::Ref<Slot> b);
+    /// Whether the analysis of a cell at `position` in `color` finds a line or a square; a count
+    /// that collects nothing.
+    bool MayMatch(const int2& position, ItemColor color);
+    engine::Routine SwapByPlayerRoutine(engine::Ref<Slot> a, engine::Ref<Slot> b) {
+        return SwapRoutine(std::move(a), std::move(b), false);
+    }
+    engine::Routine SwapRoutine(engine::Ref<Slot> a, engine::Ref<Slot> b, bool byBonus);
     engine::Routine HintRoutine();
     /// Puts the two swapped chips where the animation wants them (now and in `LateUpdate`).
     void PlaceSwapped(const engine::Vector3& posA, const engine::Vector3& posB);

@@ -1,6 +1,8 @@
 #include "engine/EngineFixture.h"
+#include "engine/base/Log.h"
 #include "engine/data/Prefabs.h"
 #include "engine/data/Resources.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/SceneManager.h"
@@ -14,13 +16,19 @@
 #include "core/Assistants/GameCore/ILiveContent.h"
 #include "core/Assistants/Project.h"
 #include "match/Features/MatchThreeSwap/MatchThreeSwapRule.h"
+#include "match/Rules/IReactionProvider.h"
+#include "match/SessionAssistant.h"
 #include "match/SessionInfo.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +51,8 @@ protected:
             registry.cItems.push_back(Content::Item{engine::Ref<engine::GameObject>(engine::Prefabs::Find(name)), ""});
         engine::SceneManager::GetActiveScene().AddRoot(std::move(object));
         engine::GameObject::Create("Field").AddComponent<FieldAssistant>();
+        // Generators drop chips only while the scene has an enabled session manager.
+        engine::GameObject::Create("Session").AddComponent<SessionAssistant>();
         const std::optional<std::string> text = engine::Resources::LoadText("Levels/level_00000002");
         ASSERT_TRUE(text.has_value());
         level = LevelDesign::Read(*text, "level 2");
@@ -71,8 +81,51 @@ protected:
         return false;
     }
 
+    // A session of the level, playing and waiting for a move.
+    SessionInfo& StartToWait() {
+        auto session = std::make_shared<SessionInfo>(*level);
+        session->boosterSelected = true;
+        SessionInfo::SetCurrent(session);
+        session->rule->Run();
+        EXPECT_TRUE(RunToWait(30.0f));
+        return *session;
+    }
+
+    // The first move the search lists, swapped as the player would; then runs to the next Wait.
+    void PlayFirstMove() {
+        const std::vector<MatchThreeSwapRule::Move> moves = Rule().FindMoves();
+        ASSERT_FALSE(moves.empty());
+        const auto side =
+            moves.front().to.x > moves.front().from.x ? Tavrik::GameCore::Side::Right : Tavrik::GameCore::Side::Top;
+        Rule().SwapByPlayer(*Slot::HasSlot(moves.front().from), side);
+        RunFrames(1);
+        ASSERT_TRUE(RunToWait(30.0f));
+    }
+
     std::shared_ptr<LevelDesign> level;
     std::vector<PlayingMode> modes;
+};
+
+// A reaction added to the session that answers each run from a script: a result, or a throw
+// where the script has none. Runs past the script answer `Complete`.
+class ScriptedReaction : public IReactionProvider {
+public:
+    explicit ScriptedReaction(std::vector<std::optional<ReactionResult>> script) : answers(std::move(script)) {}
+    engine::Routine GetReactorLogic() override { return Run(this); }
+    std::vector<std::optional<ReactionResult>> answers;
+    int runs = 0;
+
+private:
+    static engine::Routine Run(ScriptedReaction* self) {
+        const auto run = static_cast<std::size_t>(self->runs++);
+        const std::optional<ReactionResult> answer =
+            run < self->answers.size() ? self->answers[run] : std::optional<ReactionResult>(ReactionResult::Complete);
+        if (!answer)
+            throw std::runtime_error("scripted failure");
+        co_yield engine::Yield();
+        const ReactionResult result = *answer;
+        co_yield engine::Yield(result);
+    }
 };
 
 TEST_F(ModeMachineTest, OneSwapRunsTheModesToTheNextWait) {
@@ -138,6 +191,140 @@ TEST_F(ModeMachineTest, ARefusedSwapSpendsNoMoveAndStaysInWait) {
         return;
     }
     FAIL() << "no refused pair on the board";
+}
+
+TEST_F(ModeMachineTest, ReactionPassFollowsEachResult) {
+    using R = ReactionResult;
+    using M = PlayingMode;
+    const struct {
+        const char* name;
+        std::vector<std::optional<R>> script;
+        int runs;
+        std::vector<M> fromReaction; // the modes raised from the first Reaction to the next Wait
+    } cases[] = {
+        {"CompleteGoesOnToTheNextReactor",
+         {R::Complete},
+         1,
+         {M::Reaction, M::Reaction, M::Shuffle, M::TargetChecking, M::ResourceChecking, M::Wait}},
+        {"GravitySettlesAndDropsTheReactor",
+         {R::Gravity},
+         1,
+         {M::Reaction, M::Gravity, M::Matching, M::Reaction, M::Shuffle, M::TargetChecking, M::ResourceChecking,
+          M::Wait}},
+        {"GravityAndRepeateRunsItAgainAfterTheBoardSettles",
+         {R::GravityAndRepeate, R::Complete},
+         2,
+         {M::Reaction, M::Gravity, M::Matching, M::Reaction, M::Reaction, M::Shuffle, M::TargetChecking,
+          M::ResourceChecking, M::Wait}},
+        {"AThrowCountsAsComplete",
+         {std::nullopt},
+         1,
+         {M::Reaction, M::Reaction, M::Shuffle, M::TargetChecking, M::ResourceChecking, M::Wait}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> errors;
+        const int token = engine::Log::Subscribe([&errors](engine::LogType type, const std::string& line) {
+            if (type == engine::LogType::Error)
+                errors.push_back(line);
+        });
+        auto reaction = std::make_shared<ScriptedReaction>(c.script);
+        SessionInfo& session = StartToWait();
+        ASSERT_TRUE(Rule().reactions.empty()); // the sample level has no board reaction of its own
+        session.AddReaction(reaction);
+        Rule().reactors = LevelRule::Reactor::GenerateRectionList(Rule());
+        modes.clear();
+        PlayFirstMove();
+        engine::Log::Unsubscribe(token);
+        EXPECT_EQ(reaction->runs, c.runs);
+        const auto first = std::find(modes.begin(), modes.end(), M::Reaction);
+        EXPECT_EQ(std::vector<M>(first, modes.end()), c.fromReaction);
+        const bool logged = std::any_of(errors.begin(), errors.end(), [](const std::string& line) {
+            return line.find("a reaction failed and counts as complete: scripted failure") != std::string::npos;
+        });
+        EXPECT_EQ(logged, !c.script.front().has_value());
+        TearDown();
+        SetUp();
+    }
+}
+
+// The drag from a press on a cell: more than half a cell spacing (world points far from the
+// origin cannot hold exactly half of it), within 45 degrees of a side,
+// swaps with the neighbour on that side; at exactly 45 degrees the first side in the order
+// Right, Top, Left, Bottom takes it.
+TEST_F(ModeMachineTest, DragSwapsPastHalfASpacingWithin45Degrees) {
+    const float spacing = Project::main ? Project::main->slot_offset : Project::kDefaultSlotOffset;
+    const struct {
+        const char* name;
+        float length;  // in spacings
+        float degrees; // from the move's own direction, towards the side after it in the order
+        bool swaps;
+    } cases[] = {
+        {"UnderHalfASpacingDoesNothing", 0.49f, 0.0f, false},
+        {"JustOverHalfSwaps", 0.51f, 0.0f, true},
+        {"At44DegreesSwaps", 0.6f, 44.0f, true},
+        {"At45DegreesTheFirstSideWins", 0.6f, 45.0f, true},
+        {"At46DegreesTheOtherSideTakesIt", 0.6f, 46.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionInfo& session = StartToWait();
+        const std::vector<MatchThreeSwapRule::Move> moves = Rule().FindMoves();
+        ASSERT_FALSE(moves.empty());
+        const MatchThreeSwapRule::Move& move = moves.front();
+        Slot& from = *Slot::HasSlot(move.from);
+        Slot& to = *Slot::HasSlot(move.to);
+        // Cells are pressed through a ray at the point.
+        for (const auto& [at, cell] : Slot::all)
+            if (!cell->GetComponent<engine::BoxCollider2D>())
+                cell->gameObject().AddComponent<engine::BoxCollider2D>().size = {spacing, spacing};
+        // The move's direction, and the side after it (Right -> Top, Top -> Left).
+        const bool right = move.to.x > move.from.x;
+        const engine::Vector2 along = right ? engine::Vector2{1.0f, 0.0f} : engine::Vector2{0.0f, 1.0f};
+        const engine::Vector2 next = right ? engine::Vector2{0.0f, 1.0f} : engine::Vector2{-1.0f, 0.0f};
+        const float radians = c.degrees * 3.14159265f / 180.0f;
+        const engine::Vector3 centre = from.transform().position();
+        const engine::Vector2 start{centre.x, centre.y};
+        const engine::Vector2 end =
+            start + (along * std::cos(radians) + next * std::sin(radians)) * (c.length * spacing);
+        const int movesBefore = session.GetMovesCount();
+        Rule().Control(true, true, false, start);
+        Rule().Control(false, true, false, end);
+        EXPECT_EQ(Rule().pressedSlot.Get() == nullptr, c.length > 0.5f);
+        RunFrames(1);
+        ASSERT_TRUE(RunToWait(30.0f));
+        const bool swapped = session.GetMovesCount() == movesBefore - 1 && MatchThreeSwapRule::lastSwaped.size() == 2 &&
+                             MatchThreeSwapRule::lastSwaped[0].Get() == &from &&
+                             MatchThreeSwapRule::lastSwaped[1].Get() == &to;
+        EXPECT_EQ(swapped, c.swaps);
+        MatchThreeSwapRule::lastSwaped.clear();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ModeMachineTest, MatchingRaisesTheCounterOnlyForAKeptSolution) {
+    StartToWait();
+    // A piece off the board stands on no cell of the board, so its solution is not kept.
+    MatchThreeSwapRule::Solution stray;
+    stray.contents.emplace_back(Content::Emit<ISlotContent>("SimpleChip"));
+    stray.count = stray.potential = 1;
+    const int before = Rule().matchDate;
+    {
+        engine::Routine matching = Rule().MatchSolutions({stray});
+        while (matching.MoveNext()) {
+        }
+    }
+    EXPECT_EQ(Rule().matchDate, before);
+    // One piece of the board is kept and hit.
+    MatchThreeSwapRule::Solution kept;
+    ISlotContent* chip = Slot::allActive.begin()->second->chip();
+    kept.contents.emplace_back(chip);
+    kept.count = kept.potential = 1;
+    engine::Routine matching = Rule().MatchSolutions({kept});
+    matching.MoveNext();
+    EXPECT_EQ(Rule().matchDate, before + 1);
+    EXPECT_TRUE(chip->destroying());
 }
 
 } // namespace

@@ -48,16 +48,18 @@ TEST_P(SwapAnalysis, AnalysesTheCell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SwapAnalysis,
-    ::testing::Values(AnalysisCase{"FiveInARowFromItsEnd", {"GBGBG", "RRRRR"}, {0, 0}, true, 5, true, false, false},
-                      AnalysisCase{"FiveInARowFromTheMiddle", {"GBGBG", "RRRRR"}, {2, 0}, true, 5, true, false, false},
-                      AnalysisCase{"LOfFiveAtItsCorner", {"RGB", "RBG", "RRR"}, {0, 0}, true, 5, true, true, false},
-                      AnalysisCase{"TOfFiveAtItsJunction", {"GRG", "BRB", "RRR"}, {1, 0}, true, 5, true, true, false},
-                      AnalysisCase{"TwoOnlyIsNoMatch", {"GBG", "RRB"}, {0, 0}, true, 0, false, false, false},
-                      AnalysisCase{"SquareWithSquaresOn", {"RRG", "RRB"}, {0, 0}, true, 4, false, false, true},
-                      AnalysisCase{"SquareWithSquaresOff", {"RRG", "RRB"}, {0, 0}, false, 0, false, false, false},
-                      AnalysisCase{
-                          "UniversalTakesTheBestNeighbourColour", {"BGB", "RUR"}, {1, 0}, true, 3, true, false, false},
-                      AnalysisCase{"EmptyCellIsNoMatch", {"RR.RR"}, {2, 0}, true, 0, false, false, false}),
+    ::testing::Values(
+        AnalysisCase{"FiveInARowFromItsEnd", {"GBGBG", "RRRRR"}, {0, 0}, true, 5, true, false, false},
+        AnalysisCase{"FiveInARowFromTheMiddle", {"GBGBG", "RRRRR"}, {2, 0}, true, 5, true, false, false},
+        AnalysisCase{"LOfFiveAtItsCorner", {"RGB", "RBG", "RRR"}, {0, 0}, true, 5, true, true, false},
+        AnalysisCase{"TOfFiveAtItsJunction", {"GRG", "BRB", "RRR"}, {1, 0}, true, 5, true, true, false},
+        AnalysisCase{"TwoOnlyIsNoMatch", {"GBG", "RRB"}, {0, 0}, true, 0, false, false, false},
+        AnalysisCase{"SquareWithSquaresOn", {"RRG", "RRB"}, {0, 0}, true, 4, false, false, true},
+        AnalysisCase{"SquareWithSquaresOff", {"RRG", "RRB"}, {0, 0}, false, 0, false, false, false},
+        AnalysisCase{"UniversalTakesTheBestNeighbourColour", {"BGB", "RUR"}, {1, 0}, true, 3, true, false, false},
+        AnalysisCase{"EmptyCellIsNoMatch", {"RR.RR"}, {2, 0}, true, 0, false, false, false},
+        AnalysisCase{"UniversalsAloneAreNoMatch", {"RUB", " U ", " U "}, {1, 2}, true, 0, false, false, false},
+        AnalysisCase{"UniversalsWithColouredPiecesMatch", {"RUB", "RU ", " U "}, {1, 2}, true, 5, false, true, true}),
     [](const ::testing::TestParamInfo<AnalysisCase>& param) { return std::string(param.param.name); });
 
 TEST_F(SwapBoardTest, FiveInARowYieldsFiveEqualSolutions) {
