@@ -13,6 +13,7 @@
 #include "app/BoardScript.h"
 #include "app/CameraScript.h"
 #include "app/Dumps.h"
+#include "app/RulesScript.h"
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
 #include "app/ServicesScript.h"
@@ -194,6 +195,7 @@ void GameHooks::Install() {
     BoardScript::Install();
     CameraScript::Install();
     SessionScript::Install();
+    RulesScript::Install();
     ServicesScript::Install();
     StoryScript::Install();
     WidgetsScript::Install();
