@@ -145,6 +145,10 @@ public:
     int matchDate() const override;
     const SlotRenderer* slotRenderer() const override;
 
+    // --- BoardSession: rule kinds ---
+    /// The rule's `IsTapRule`; false without a rule.
+    bool isTapRule() const override;
+
     static constexpr const char* kEmptyMaskWarning = "The colour weights leave no colour; all six colours are used";
 
 private:
