@@ -69,14 +69,21 @@ engine::Vector2 CellOnScreen(ScriptRunner& runner, const int2& at, const std::st
     return point;
 }
 
+std::string ModeName() {
+    const LevelRule* rule = CurrentRule();
+    return kPlayingModeTable.ToString(rule ? rule->GetMode() : PlayingMode::NA);
+}
+
 // Waits until the control assistant hands input to the rule, whatever the mode.
 void WaitForInput(ScriptRunner& runner, const std::string& verb) {
+    if (!CurrentRule())
+        throw ScriptError(verb + ": no level is being played");
     auto delivering = [] {
         const ControlAssistant* control = ControlAssistant::main.Get();
         return control && control->delivering();
     };
     if (runner.RunUntil(delivering, kTimeout) != ScriptRunner::WaitResult::Done)
-        throw ScriptError(verb + ": the game does not take input (no level is being played)");
+        throw ScriptError(verb + ": input did not reach the rule (mode " + ModeName() + ")");
     if (runner.Input().IsDown())
         throw ScriptError(verb + ": the pointer is held down; release it with 'pointer up X Y' first");
 }

@@ -50,6 +50,7 @@ public:
     bool mixTrick = false;                 // a mix happened since the last `Gravity` step
     bool matching = false;                 // a tap is being resolved
 
+    bool IsTapRule() const override { return true; }
     /// Warns once for each pair without a mix template.
     void Initialize() override;
     /// Keeps the chips the tap routine moves by hand where it put them, after their own motion.
