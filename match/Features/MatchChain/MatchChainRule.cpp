@@ -10,6 +10,7 @@
 #include "engine/runtime/Transform.h"
 
 #include "board/Items/HitContext.h"
+#include "board/Items/ISlotContent.h"
 #include "board/Items/ItemColorUtils.h"
 #include "board/Items/RealColors.h"
 #include "board/Items/Slot.h"
@@ -258,6 +259,13 @@ engine::Routine MatchChainRule::ReleaseStackRoutine() {
         co_return;
     session->BurnMove();
     SetMode(PlayingMode::Matching);
+    // The clearing holds gravity, so that `Matching` waits for its last hit and then lets the
+    // board fall: the counter has moved before `Matching` began and would not tell it.
+    ISlotContent::AddLocker(*this);
+    struct Unlock {
+        MatchChainRule& rule;
+        ~Unlock() { ISlotContent::RemoveLocker(rule); }
+    } unlock{*this};
 
     std::vector<engine::Ref<Slot>> pressed;
     for (const auto& [position, ref] : Slot::allActive)
@@ -290,6 +298,7 @@ engine::Routine MatchChainRule::ReleaseStackRoutine() {
     UpdateStackLine();
     stackColor = ItemColor::Unknown;
     StackBackground::SetEmpty();
+    co_yield engine::Yield(); // `Matching` sees the lock at least once
 }
 
 // --- Rule ---
@@ -317,9 +326,9 @@ engine::Routine MatchChainRule::SessionModes(PlayingMode stepMode) {
     if (stepMode == PlayingMode::Wait && longLineTrick >= 1 && praisePending) {
         longLineTrick = std::min(longLineTrick, kMaxTrick);
         praisePending = false;
-        const std::string name = "LongLine" + std::to_string(longLineTrick);
-        LevelRule::RecordPraise(name);
-        Feedback::Play(name);
+        const std::string praise = "LongLine" + std::to_string(longLineTrick);
+        LevelRule::RecordPraise(praise);
+        Feedback::Play(praise);
     }
     co_return;
 }

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{0, 0}, {1, 0}, {2, 0}},
                 ItemColor::Red,
                 std::nullopt}),
-    [](const ::testing::TestParamInfo<AddCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AddCase>& param) { return std::string(param.param.name); });
 
 TEST_F(ChainBoardTest, NothingIsAddedWhileNotFilling) {
     Board({"RR"});
@@ -208,21 +208,20 @@ TEST_F(ChainBoardTest, TheLevelKeyIsAWholeNumberCappedAtThree) {
         {nullptr, 2, 2}, {"0", 2, 0},   {"2", 0, 2},  {"5", 0, 3}, {"99999999999999999999999", 0, 3},
         {"-1", 2, 0},    {"two", 2, 0}, {"1.5", 2, 0}};
     for (const Case& c : cases) {
-        MatchChainRule& rule = engine::GameObject::Create("Rule").AddComponent<MatchChainRule>();
-        rule.longLineTrick = c.start;
+        MatchChainRule& read = engine::GameObject::Create("Rule").AddComponent<MatchChainRule>();
+        read.longLineTrick = c.start;
         pugi::xml_document document;
         pugi::xml_node element = document.append_child("level");
         if (c.value)
             element.append_attribute(MatchChainRule::kTrickKey).set_value(c.value);
-        rule.Deserialize(element);
-        EXPECT_EQ(rule.longLineTrick, c.read) << (c.value ? c.value : "(none)");
+        read.Deserialize(element);
+        EXPECT_EQ(read.longLineTrick, c.read) << (c.value ? c.value : "(none)");
     }
-    MatchChainRule& rule = *chain;
-    rule.longLineTrick = 2;
+    chain->longLineTrick = 2;
     pugi::xml_document document;
     pugi::xml_node element = document.append_child("level");
     element.append_attribute(MatchChainRule::kTrickKey).set_value("1");
-    rule.Serialize(element);
+    chain->Serialize(element);
     EXPECT_STREQ(element.attribute(MatchChainRule::kTrickKey).value(), "2");
     EXPECT_EQ(std::distance(element.attributes_begin(), element.attributes_end()), 1);
 }
