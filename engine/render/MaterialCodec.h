@@ -23,7 +23,7 @@ struct FieldCodec<MaterialProperties> : PlainCodec<MaterialProperties> {
             const JsonMapper group = in[key];
             if (key != "floats" && key != "colors" && key != "textures" && key != "textureScales" && key != "vectors")
                 group.Fail("unknown material key \"" + key +
-                           "\" (known: floats, colors, textures, textureScales, vectors)");
+                           "\" (known: floats, colors, textures, textureScales) and \"vectors\"");
             if (!group.IsObject())
                 group.Fail("expected an object of names to values");
             for (const std::string& name : group.Keys()) {

@@ -351,8 +351,8 @@ void SdlBackend::Quad(SDL_Texture* texture, const std::array<Vector2, 4>& q, con
 
 void SdlBackend::DrawSprite(const DrawItem& item) {
     DrawSpriteBase(item);
-    // A second picture over a world sprite's quad (the "_Tex" of a helper material), in the
-    // sprite's own colour alpha.
+    // A second picture over a world sprite's quad (the "_Tex" of a helper material), opaque
+    // whatever the sprite's own colour: a helper's own sprite is usually hidden.
     if (item.kind != DrawKind::Sprite)
         return;
     const std::string over = item.material.GetTexture("_Tex");
@@ -361,7 +361,7 @@ void SdlBackend::DrawSprite(const DrawItem& item) {
     SpriteTexture* t = Texture(over, nullptr);
     if (!t || !t->texture)
         return;
-    const SDL_Color c = ToSdl(Color(1.0f, 1.0f, 1.0f, item.color.a), item.clipAlpha);
+    const SDL_Color c = ToSdl(Color::White(), item.clipAlpha);
     Quad(t->texture, item.quad, kFullUv, {c, c, c, c});
 }
 

@@ -8,7 +8,6 @@
 
 #include "board/GameCamera.h"
 #include "board/Items/Chips/SlotGenerator.h"
-#include "board/Items/Chips/SlotGeneratorExtended.h"
 #include "board/Items/ContentMarkers.h"
 #include "board/Items/FieldAssistant.h"
 #include "board/Items/IBlock.h"
@@ -16,7 +15,6 @@
 #include "board/Items/IChip.h"
 #include "board/Items/IColored.h"
 #include "board/Items/ISlotContent.h"
-#include "board/Items/ISlotModifier.h"
 #include "board/Items/ItemColorUtils.h"
 #include "board/Items/Presentation/ContentSound.h"
 #include "board/Items/Slot.h"
@@ -466,10 +464,7 @@ bool LevelRule::BoardNeedsGravity() {
         Slot* cell = ref.Get();
         if (!cell)
             continue;
-        // Generators are modifiers of their cell (objects of their own), not components of it.
-        if (!cell->chip() && !cell->block() && cell->CheckModifier([](ISlotModifier& modifier) {
-                return dynamic_cast<SlotGenerator*>(&modifier) || dynamic_cast<SlotGeneratorExtended*>(&modifier);
-            }))
+        if (cell->GetComponent<SlotGenerator>() && !cell->chip() && !cell->block())
             return true;
         if (IChip* chip = cell->chip(); chip && chip->falling)
             return true;
