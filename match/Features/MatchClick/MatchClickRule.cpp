@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <unordered_set>
 
 using Tavrik::GameCore::int2;
@@ -392,8 +393,17 @@ const MatchClickRule::Combination* MatchClickRule::FindCombination(const std::ve
 // --- Helpers ---
 
 void MatchClickRule::ShowHelper(ISlotContent& content, const std::string& texture) {
-    for (SpriteHelper* helper : content.gameObject().GetComponentsInChildren<SpriteHelper>(true))
+    const std::vector<SpriteHelper*> helpers = content.gameObject().GetComponentsInChildren<SpriteHelper>(true);
+    for (SpriteHelper* helper : helpers)
         helper->SetTeture(texture);
+    if (helpers.empty() && !texture.empty()) {
+        // Once per kind of piece: its template lacks the helper, so it never shows a picture.
+        static std::unordered_set<std::string> warned;
+        const engine::GameObject* original = content.original();
+        const std::string kind = original ? original->GetName() : content.gameObject().GetName();
+        if (warned.insert(kind).second)
+            engine::Log::Warning("MatchClickRule: \"" + kind + "\" has no SpriteHelper; it shows no helper picture");
+    }
 }
 
 void MatchClickRule::ShowHelpers() {
