@@ -14,6 +14,7 @@
 #include "app/CameraScript.h"
 #include "app/Dumps.h"
 #include "app/FingerScript.h"
+#include "app/RulesScript.h"
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
 #include "app/ServicesScript.h"
@@ -196,6 +197,7 @@ void GameHooks::Install() {
     CameraScript::Install();
     FingerScript::Install();
     SessionScript::Install();
+    RulesScript::Install();
     ServicesScript::Install();
     StoryScript::Install();
     WidgetsScript::Install();

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 
 #include "app/Dumps.h"
+#include "app/RulesScript.h"
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
 #include "board/Items/ItemColorUtils.h"
@@ -264,6 +265,8 @@ ordered_json DumpSession() {
                             {"mixTrick", swap->mixTrick},
                             {"swaping", swap->swaping},
                             {"lastSwaped", last}};
+    } else if (std::optional<ordered_json> state = RulesScript::RuleState(rule)) {
+        out["ruleState"] = std::move(*state);
     } else {
         out["ruleState"] = nullptr;
     }

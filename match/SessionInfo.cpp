@@ -19,6 +19,7 @@
 #include "core/Assistants/GameCore/Content.h"
 #include "core/Assistants/GameCore/Utils.h"
 #include "core/Assistants/Project.h"
+#include "match/Features/MatchChain/MatchChainRule.h"
 #include "match/LevelGoals/IDeepLevelGoal.h"
 #include "match/LevelGoals/ILevelGoal.h"
 #include "match/Rules/IReactionProvider.h"
@@ -26,6 +27,8 @@
 #include "match/SessionAssistant.h"
 #include "profile/Profile/CurrentUser.h"
 #include "services/Features/Analytics/NimboAnalytics.h"
+
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -130,6 +133,15 @@ void SessionInfo::Bake(bool colorGeneration) {
     if (!emitted)
         throw std::runtime_error("SessionInfo: no rule template is registered");
     rule = emitted;
+    // The rule's own keys sit on the level's root element among the attributes the reader
+    // keeps for it.
+    {
+        pugi::xml_document document;
+        pugi::xml_node element = document.append_child("level");
+        for (const auto& [name, value] : _design->ruleAttributes)
+            element.append_attribute(name.c_str()).set_value(value.c_str());
+        emitted->Deserialize(element);
+    }
     _activeArea = _design->area();
     if (colorGeneration)
         ChooseColors();
@@ -440,9 +452,22 @@ bool SessionInfo::SetMode(PlayingMode newMode) {
     return r ? r->SetMode(newMode) : BoardSession::SetMode(newMode);
 }
 
+// The chain rule's part of the board seam.
+std::optional<ItemColor> SessionInfo::stackColor() const {
+    const auto* chain = dynamic_cast<const MatchChainRule*>(rule.Get());
+    if (!chain)
+        return std::nullopt;
+    return chain->GetStackColor();
+}
+
 int SessionInfo::matchDate() const {
     const LevelRule* r = rule.Get();
     return r ? r->matchDate : 0;
+}
+
+bool SessionInfo::isTapRule() const {
+    const LevelRule* r = rule.Get();
+    return r && r->IsTapRule();
 }
 
 const SlotRenderer* SessionInfo::slotRenderer() const {

@@ -150,6 +150,12 @@ public:
     bool SetMode(PlayingMode mode) override;
     int matchDate() const override;
     const SlotRenderer* slotRenderer() const override;
+    // The chain rule's seam: the colour of the chain being drawn.
+    std::optional<ItemColor> stackColor() const override;
+
+    // --- BoardSession: rule kinds ---
+    /// The rule's `IsTapRule`; false without a rule.
+    bool isTapRule() const override;
 
     static constexpr const char* kEmptyMaskWarning = "The colour weights leave no colour; all six colours are used";
 

@@ -23,6 +23,7 @@
 #include "board/Items/ISlotModifier.h"
 #include "board/Items/Mixes/IChipMix.h"
 #include "board/Items/Presentation/ContentAnimator.h"
+#include "board/Items/Presentation/SpriteHelper.h"
 #include "board/Items/Slot.h"
 #include "board/LevelDesign.h"
 #include "board/SpecialRenderers/BorderRenderer.h"
@@ -80,6 +81,15 @@ ordered_json DumpContent(ISlotContent* content) {
     out["clip"] = animator && animator->current_clip ? ordered_json(*animator->current_clip) : ordered_json(nullptr);
     const engine::SpriteRenderer* renderer = content->GetComponent<engine::SpriteRenderer>();
     out["sprite"] = renderer ? ordered_json(renderer->sprite) : ordered_json(nullptr);
+    // The helper picture its first sprite helper shows; null when none shows one.
+    ordered_json helper = nullptr;
+    for (const SpriteHelper* each : content->gameObject().GetComponentsInChildren<SpriteHelper>(true))
+        if (const engine::SpriteRenderer* sprite = each->renderer.Get())
+            if (const std::string texture = sprite->material.GetTexture("_Tex"); !texture.empty()) {
+                helper = texture;
+                break;
+            }
+    out["helper"] = helper;
     if (const auto* chip = dynamic_cast<const IChip*>(content)) {
         out["offset"] = Vector(chip->transform().localPosition());
         out["falling"] = chip->falling;
@@ -96,6 +106,7 @@ ordered_json DumpCell(const Slot& cell) {
     out["active"] = cell.isActiveSlot;
     out["interactive"] = Slot::IsInteractive(cell);
     out["gravity"] = cell.gravity;
+    out["pressed"] = cell.isPressed;
     ordered_json falling = ordered_json::object();
     for (const auto& [side, target] : cell.falling) {
         const Slot* to = target.Get();

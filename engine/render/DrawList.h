@@ -48,9 +48,10 @@ enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 /// Named material values on a renderer or UI graphic. The window backend understands:
 /// "_Hue" (a hue turn in degrees), "_Saturation" and "_Value" (factors, 1 leaves them) on
 /// sprites and images; "_Arc2" (degrees of a sprite shown, clockwise from the top);
-/// "_TintColor" on lines, trails and particles; "_Color" and texture "_MainTex" (a sprite
-/// name) on meshes and lines; texture "_SecondTex" on meshes (the second UV set's texture).
-/// Other names are only recorded.
+/// "_TintColor" on lines, trails, particles and meshes (on meshes multiplied with "_Color");
+/// "_Color" and texture "_MainTex" (a sprite name) on meshes and lines; texture "_SecondTex" on
+/// meshes (the second UV set's texture); texture "_Tex" on world sprites, a second picture drawn
+/// over the sprite's quad. Other names (vectors such as "_Size" included) are only recorded.
 struct MaterialProperties {
     std::map<std::string, float> floats;
     std::map<std::string, Color> colors;
@@ -96,7 +97,8 @@ struct TextRun {
 /// with y_list = Screen::height() - y_screen).
 ///
 /// Fields by kind:
-/// - Sprite, UIImage: `sprite`, `quad`, `color`; UIImage also `imageType`, fill fields,
+/// - Sprite, UIImage: `sprite`, `quad`, `color`; a Sprite with `material.textures["_Tex"]`
+///   shows that sprite over the same quad as well; UIImage also `imageType`, fill fields,
 ///   `borderScale` (sliced), `preserveAspect`. A sprite with borders in the catalogue is drawn
 ///   9-sliced when `imageType` is Sliced.
 /// - Mesh: `points` (one per vertex), `uvs`, `pointColors` (per vertex, or empty for `color`),

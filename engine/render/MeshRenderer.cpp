@@ -51,7 +51,10 @@ void MeshRenderer::Submit(const RenderView& view) const {
     DrawItem& item = AddItem(DrawKind::Mesh, view);
     item.mesh = &m;
     item.depth = o.z;
-    item.color = material.GetColor("_Color", Color::White());
+    // "_TintColor" tints a mesh as it tints lines and particles, on top of "_Color".
+    const Color base = material.GetColor("_Color", Color::White());
+    const Color tint = material.GetColor("_TintColor", Color::White());
+    item.color = Color(base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a);
     item.points.reserve(m.vertices.size());
     float minX = o.x, maxX = o.x, minY = o.y, maxY = o.y;
     for (const Vector3& v : m.vertices) {

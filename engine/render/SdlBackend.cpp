@@ -350,6 +350,22 @@ void SdlBackend::Quad(SDL_Texture* texture, const std::array<Vector2, 4>& q, con
 }
 
 void SdlBackend::DrawSprite(const DrawItem& item) {
+    DrawSpriteBase(item);
+    // A second picture over a world sprite's quad (the "_Tex" of a helper material), opaque
+    // whatever the sprite's own colour: a helper's own sprite is usually hidden.
+    if (item.kind != DrawKind::Sprite)
+        return;
+    const std::string over = item.material.GetTexture("_Tex");
+    if (over.empty())
+        return;
+    SpriteTexture* t = Texture(over, nullptr);
+    if (!t || !t->texture)
+        return;
+    const SDL_Color c = ToSdl(Color::White(), item.clipAlpha);
+    Quad(t->texture, item.quad, kFullUv, {c, c, c, c});
+}
+
+void SdlBackend::DrawSpriteBase(const DrawItem& item) {
     SpriteTexture* t = Texture(item.sprite, &item.material);
     const Corners colors = ItemCorners(item);
     SDL_Texture* texture = t ? t->texture : nullptr;

@@ -58,7 +58,9 @@ private:
     using Corners = std::array<SDL_Color, 4>;
 
     void DrawOne(const DrawItem& item);
+    /// A sprite or image, then a world sprite's "_Tex" picture over its quad.
     void DrawSprite(const DrawItem& item);
+    void DrawSpriteBase(const DrawItem& item);
     void DrawSliced(const DrawItem& item, const SpriteTexture& t, const Corners& colors);
     void DrawFilled(const DrawItem& item, SDL_Texture* texture, const Corners& colors);
     void DrawMesh(const DrawItem& item);
