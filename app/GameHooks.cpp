@@ -11,6 +11,7 @@
 
 #include "app/AdsHooks.h"
 #include "app/BoardScript.h"
+#include "app/BoostersScript.h"
 #include "app/CameraScript.h"
 #include "app/Dumps.h"
 #include "app/ScriptError.h"
@@ -197,4 +198,5 @@ void GameHooks::Install() {
     ServicesScript::Install();
     StoryScript::Install();
     WidgetsScript::Install();
+    BoostersScript::Install();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/runtime/GameObject.h"
 
+#include "app/BoostersScript.h"
 #include "app/Dumps.h"
 #include "match/Features/LevelMap/LevelButton.h"
 #include "match/Features/LevelMap/LevelGridUI.h"
@@ -43,6 +44,7 @@ void WidgetsScript::Install() {
     Dumps::Register("widgets", [] {
         ordered_json out;
         out["levelGrid"] = DumpLevelGrid();
+        out["boosters"] = BoostersScript::Dump();
         return out;
     });
 }

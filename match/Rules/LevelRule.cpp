@@ -27,6 +27,8 @@
 #include "core/UI/CPanel.h"
 #include "core/UI/UIAssistant.h"
 #include "match/ControlAssistant.h"
+#include "match/Features/Boosters/BoosterAssistant.h"
+#include "match/Features/Boosters/IBooster.h"
 #include "match/Rules/IReactionProvider.h"
 #include "match/Rules/ModeDriver.h"
 #include "match/SessionInfo.h"
@@ -148,7 +150,12 @@ void LevelRule::Run() {
     StartCoroutine(ControlAssistant::ControlRoutine(engine::Ref<LevelRule>(this)));
 }
 
-PlayingMode LevelRule::GetMode() const { return mode; }
+PlayingMode LevelRule::GetMode() const {
+    if (mode == PlayingMode::Booster)
+        if (const BoosterAssistant* boosters = BoosterAssistant::main.Get(); boosters && boosters->boosterMode)
+            return *boosters->boosterMode;
+    return mode;
+}
 
 bool LevelRule::SetMode(PlayingMode newMode) {
     if (GetMode() != PlayingMode::Wait) {
@@ -391,9 +398,15 @@ engine::Routine LevelRule::PreSessionModes(PlayingMode stepMode) {
         break;
     }
     case PlayingMode::Booster:
-        // Boosters come with their own framework; a chosen one is dropped and play goes on.
-        if (session)
-            session->mBooster = nullptr;
+        if (session && session->mBooster) {
+            engine::Ref<IBooster> chosen(dynamic_cast<IBooster*>(session->mBooster.Get()));
+            if (BoosterAssistant* boosters = BoosterAssistant::main.Get(); boosters && chosen) {
+                engine::Routine run = boosters->Run(chosen);
+                co_yield engine::Yield(std::move(run));
+            }
+        }
+        if (SessionInfo* s = Session())
+            s->mBooster = nullptr;
         co_yield engine::Yield(PlayingMode::Matching);
         break;
     default:
