@@ -4,6 +4,7 @@
 #include "board/Items/Slot.h"
 #include "match/Features/Boosters/BoosterFixture.h"
 #include "match/Features/Boosters/Glove/GloveBooster.h"
+#include "match/Features/MatchThreeSwap/MatchThreeSwapRule.h"
 
 #include <map>
 
@@ -69,25 +70,102 @@ TEST_F(PickBoosterTest, AGloveIgnoresTapsOutsideItsCellsAndThenBreaksThePickedOn
     EXPECT_EQ(ControlAssistant::main->GetMode(), ControlAssistant::ControlMode::Regular);
 }
 
-TEST_F(PickBoosterTest, ACancelledPickSpendsNothingAndLeavesTheBoardAsItWas) {
-    struct Case {
-        const char* name;
-        ItemID item;
-    };
-    for (const Case& c : {Case{"GloveBooster", ItemID::glove}}) {
-        SCOPED_TRACE(c.name);
-        SessionInfo& session = StartLevel();
-        const auto colors = Colors();
-        const int moves = session.GetMovesCount();
-        Choose(c.name, c.item, 3);
-        BoosterAssistant::main->Cancel(false);
-        ASSERT_TRUE(RunUntil([] { return Mode() == PlayingMode::Wait; }, 10.0f));
-        EXPECT_EQ(Count(c.item), 3);
-        EXPECT_EQ(Events("Booster Used"), 0u);
-        EXPECT_EQ(Colors(), colors);
-        EXPECT_EQ(session.GetMovesCount(), moves);
-        EXPECT_EQ(ControlAssistant::main->GetMode(), ControlAssistant::ControlMode::Regular);
+// Each pick booster, cancelled from the overlay during its pick.
+struct CancelCase {
+    const char* name;
+    ItemID item;
+};
+
+class PickBoosterCancelTest : public PickBoosterTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(PickBoosterCancelTest, ACancelledPickSpendsNothingAndLeavesTheBoardAsItWas) {
+    const CancelCase& c = GetParam();
+    SessionInfo& session = StartLevel();
+    const auto colors = Colors();
+    const int moves = session.GetMovesCount();
+    Choose(c.name, c.item, 3);
+    BoosterAssistant::main->Cancel(false);
+    ASSERT_TRUE(RunUntil([] { return Mode() == PlayingMode::Wait; }, 10.0f));
+    EXPECT_EQ(Count(c.item), 3);
+    EXPECT_EQ(Events("Booster Started"), 1u);
+    EXPECT_EQ(Events("Booster Used"), 0u);
+    EXPECT_EQ(Colors(), colors);
+    EXPECT_EQ(session.GetMovesCount(), moves);
+    EXPECT_EQ(ControlAssistant::main->GetMode(), ControlAssistant::ControlMode::Regular);
+    EXPECT_FALSE(BoosterAssistant::main->boosterMode.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(PickBoosters, PickBoosterCancelTest,
+                         ::testing::Values(CancelCase{"GloveBooster", ItemID::glove},
+                                           CancelCase{"SwapBooster", ItemID::Swap}),
+                         [](const ::testing::TestParamInfo<CancelCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST_F(PickBoosterTest, ASwapTakesOnlyAStraightNeighbourAndExchangesTheChipsWithoutAMove) {
+    SessionInfo& session = StartLevel();
+    // A horizontal pair whose exchange makes no line, so the result stands at the next Wait.
+    const std::vector<MatchThreeSwapRule::Move> moves = dynamic_cast<MatchThreeSwapRule&>(Rule()).FindMoves();
+    Slot* a = nullptr;
+    for (const auto& [at, ref] : Slot::allActive) {
+        Slot* right = ref->Item(Tavrik::GameCore::Side::Right);
+        Slot* up = ref->Item(Tavrik::GameCore::Side::Top);
+        if (!right || !up || !up->Item(Tavrik::GameCore::Side::Right))
+            continue;
+        bool listed = false;
+        for (const auto& move : moves)
+            listed = listed || (move.from == at && move.to == right->position) ||
+                     (move.to == at && move.from == right->position);
+        if (!listed) {
+            a = ref.Get();
+            break;
+        }
     }
+    ASSERT_NE(a, nullptr);
+    Slot* b = a->Item(Tavrik::GameCore::Side::Right);
+    Slot* diagonal = b->Item(Tavrik::GameCore::Side::Top);
+    const engine::Ref<IChip> chipA(a->chip());
+    const engine::Ref<IChip> chipB(b->chip());
+    Choose("SwapBooster", ItemID::Swap, 1);
+    const int movesLeft = session.GetMovesCount();
+    const int matchDate = Rule().matchDate;
+
+    Tap(a);
+    RunFor(1.5f); // the second pick is offered after the neighbours have flashed
+    for (Slot* ignored : {diagonal, a}) {
+        Tap(ignored);
+        RunFrames(20);
+        EXPECT_TRUE(Picking());
+        EXPECT_EQ(a->chip(), chipA.Get());
+    }
+    Tap(b);
+    ASSERT_TRUE(RunUntil([] { return Mode() == PlayingMode::Wait && !Picking(); }, 10.0f));
+    EXPECT_EQ(a->chip(), chipB.Get());
+    EXPECT_EQ(b->chip(), chipA.Get());
+    EXPECT_EQ(chipA->slot.Get(), b);
+    EXPECT_EQ(chipB->slot.Get(), a);
+    EXPECT_EQ(chipA->transform().localPosition(), engine::Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(session.GetMovesCount(), movesLeft);
+    EXPECT_EQ(Rule().matchDate, matchDate + 1);
+    EXPECT_EQ(Count(ItemID::Swap), 0);
+}
+
+TEST_F(PickBoosterTest, ASwapFirstPickWithoutAnAllowedNeighbourCanOnlyBeCancelled) {
+    StartLevel();
+    Slot* corner = Slot::HasSlot(0, 0);
+    for (Slot* near : {Slot::HasSlot(1, 0), Slot::HasSlot(0, 1)})
+        dynamic_cast<SimpleChip&>(*near->chip()).SetColor(ItemColor::Universal);
+    Choose("SwapBooster", ItemID::Swap, 2);
+    Tap(corner);
+    RunFor(1.5f);
+    for (Slot* tapped : {Slot::HasSlot(1, 0), Slot::HasSlot(0, 1), Slot::HasSlot(1, 1)}) {
+        Tap(tapped);
+        RunFrames(20);
+        EXPECT_TRUE(Picking());
+    }
+    BoosterAssistant::main->Cancel(false);
+    ASSERT_TRUE(RunUntil([] { return Mode() == PlayingMode::Wait; }, 10.0f));
+    EXPECT_EQ(Count(ItemID::Swap), 2);
 }
 
 } // namespace
