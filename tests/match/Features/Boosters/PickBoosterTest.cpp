@@ -4,6 +4,7 @@
 #include "board/Items/Slot.h"
 #include "match/Features/Boosters/BoosterFixture.h"
 #include "match/Features/Boosters/Glove/GloveBooster.h"
+#include "match/Features/Boosters/Tornado/TornadoBooster.h"
 #include "match/Features/MatchThreeSwap/MatchThreeSwapRule.h"
 
 #include <map>
@@ -70,6 +71,45 @@ TEST_F(PickBoosterTest, AGloveIgnoresTapsOutsideItsCellsAndThenBreaksThePickedOn
     EXPECT_EQ(ControlAssistant::main->GetMode(), ControlAssistant::ControlMode::Regular);
 }
 
+TEST_F(PickBoosterTest, ATornadoShufflesTheBoardAndItsChipsTravelWhileTheRuleReportsGravity) {
+    SessionInfo& session = StartLevel();
+    const auto colors = Colors();
+    const int moves = session.GetMovesCount();
+    Choose("TornadoBooster", ItemID::tornado, 1);
+    Tap(Slot::HasSlot(2, 3));
+    ASSERT_TRUE(RunUntil([] { return BoosterAssistant::main->boosterMode.has_value(); }, 1.0f));
+    EXPECT_EQ(Mode(), PlayingMode::Gravity);
+    bool travelled = false;
+    ASSERT_TRUE(RunUntil(
+        [&travelled] {
+            for (const IChip* chip : ILiveContent::GetAll<IChip>())
+                travelled = travelled || chip->falling;
+            return Count(ItemID::tornado) == 0;
+        },
+        10.0f));
+    EXPECT_TRUE(travelled);
+    EXPECT_FALSE(BoosterAssistant::main->boosterMode.has_value());
+    for (const IChip* chip : ILiveContent::GetAll<IChip>())
+        EXPECT_FALSE(chip->falling);
+    ASSERT_TRUE(RunUntil([] { return Mode() == PlayingMode::Wait; }, 10.0f));
+    EXPECT_NE(Colors(), colors);
+    EXPECT_EQ(session.GetMovesCount(), moves);
+    for (const auto& [at, ref] : Slot::allActive)
+        EXPECT_EQ(ref->chip()->transform().localPosition(), engine::Vector3(0.0f, 0.0f, 0.0f));
+}
+
+TEST_F(PickBoosterTest, TheTornadoNeedsItsMixingMessage) {
+    registry->cItems.push_back(
+        Content::Item{engine::Ref<engine::GameObject>(engine::Prefabs::Find("TornadoBooster")), ""});
+    registry->Initialize();
+    const auto* tornado = Content::GetTemplate<TornadoBooster>("TornadoBooster");
+    ASSERT_NE(tornado, nullptr);
+    EXPECT_EQ(tornado->MixingLocalizedKey(), "booster/item/tornado/mixing");
+    EXPECT_EQ(tornado->RequriedLocalizationKeys(),
+              (std::vector<std::string>{"booster/item/tornado/1message", "booster/item/tornado/title",
+                                        "booster/item/tornado/description", "booster/item/tornado/mixing"}));
+}
+
 // Each pick booster, cancelled from the overlay during its pick.
 struct CancelCase {
     const char* name;
@@ -97,7 +137,8 @@ TEST_P(PickBoosterCancelTest, ACancelledPickSpendsNothingAndLeavesTheBoardAsItWa
 
 INSTANTIATE_TEST_SUITE_P(PickBoosters, PickBoosterCancelTest,
                          ::testing::Values(CancelCase{"GloveBooster", ItemID::glove},
-                                           CancelCase{"SwapBooster", ItemID::Swap}),
+                                           CancelCase{"SwapBooster", ItemID::Swap},
+                                           CancelCase{"TornadoBooster", ItemID::tornado}),
                          [](const ::testing::TestParamInfo<CancelCase>& param) {
                              return std::string(param.param.name);
                          });
