@@ -3,6 +3,7 @@
 #include "board/Items/ItemColorUtils.h"
 #include "board/Items/Slot.h"
 #include "match/Features/Boosters/BoosterFixture.h"
+#include "match/Features/Boosters/Firework/FireworkBooster.h"
 #include "match/Features/Boosters/Glove/GloveBooster.h"
 #include "match/Features/Boosters/Tornado/TornadoBooster.h"
 #include "match/Features/MatchThreeSwap/MatchThreeSwapRule.h"
@@ -110,6 +111,42 @@ TEST_F(PickBoosterTest, TheTornadoNeedsItsMixingMessage) {
                                         "booster/item/tornado/description", "booster/item/tornado/mixing"}));
 }
 
+TEST_F(PickBoosterTest, AFireworkHitsEveryCellOfThePickedColourOnceWithOrWithoutItsRocket) {
+    for (bool rocket : {true, false}) {
+        SCOPED_TRACE(rocket ? "with the rocket" : "without the rocket template");
+        SessionInfo& session = StartLevel();
+        Slot* tapped = Slot::HasSlot(4, 4);
+        const ItemColor color = tapped->color();
+        std::map<std::pair<int, int>, int> expected;
+        for (const auto& [at, ref] : Slot::allActive)
+            if (ref->color() == color)
+                expected[{at.x, at.y}] = 1;
+        ASSERT_GT(expected.size(), 1u);
+        auto& firework = dynamic_cast<FireworkBooster&>(Choose("FireworkBooster", ItemID::firework, 1));
+        if (!rocket)
+            firework.rocketEffect = nullptr; // templates are shared: later copies have none
+        const int moves = session.GetMovesCount();
+        std::map<std::pair<int, int>, int> hits;
+        bool recording = true;
+        Project::onSlotContentPrepareToDestroy.Add([&hits, &recording](ISlotContent& content) {
+            if (recording && content.slot)
+                ++hits[{content.slot->position.x, content.slot->position.y}];
+        });
+        Tap(tapped);
+        ASSERT_TRUE(RunUntil([] { return Count(ItemID::firework) == 0; }, 10.0f));
+        // The strikes hold gravity until the last has landed; the falls and cascades come after.
+        ASSERT_TRUE(RunUntil([] { return Mode() == PlayingMode::Gravity; }, 10.0f));
+        recording = false;
+        EXPECT_EQ(hits, expected);
+        ASSERT_TRUE(RunUntil([] { return Mode() == PlayingMode::Wait; }, 20.0f));
+        EXPECT_EQ(session.GetMovesCount(), moves);
+        Project::ClearDelegates();
+        FieldAssistant::main->RemoveField();
+        RunFrames(2);
+        SessionInfo::SetCurrent(nullptr);
+    }
+}
+
 // Each pick booster, cancelled from the overlay during its pick.
 struct CancelCase {
     const char* name;
@@ -135,13 +172,11 @@ TEST_P(PickBoosterCancelTest, ACancelledPickSpendsNothingAndLeavesTheBoardAsItWa
     EXPECT_FALSE(BoosterAssistant::main->boosterMode.has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(PickBoosters, PickBoosterCancelTest,
-                         ::testing::Values(CancelCase{"GloveBooster", ItemID::glove},
-                                           CancelCase{"SwapBooster", ItemID::Swap},
-                                           CancelCase{"TornadoBooster", ItemID::tornado}),
-                         [](const ::testing::TestParamInfo<CancelCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    PickBoosters, PickBoosterCancelTest,
+    ::testing::Values(CancelCase{"GloveBooster", ItemID::glove}, CancelCase{"SwapBooster", ItemID::Swap},
+                      CancelCase{"TornadoBooster", ItemID::tornado}, CancelCase{"FireworkBooster", ItemID::firework}),
+    [](const ::testing::TestParamInfo<CancelCase>& param) { return std::string(param.param.name); });
 
 TEST_F(PickBoosterTest, ASwapTakesOnlyAStraightNeighbourAndExchangesTheChipsWithoutAMove) {
     SessionInfo& session = StartLevel();
