@@ -23,8 +23,13 @@ ENGINE_REGISTER(BoosterPanel) { type.Field("button", &BoosterPanel::button).Fiel
 
 void BoosterPanel::OnEnable() {
     engine::Transform& own = transform();
-    for (int i = own.childCount() - 1; i >= 0; --i)
-        engine::Destroy(own.GetChild(i).gameObject());
+    // Hidden at once as well: a destroyed button lives on until the frame's destruction point,
+    // and its copy of the same name must be the only one a press can reach.
+    for (int i = own.childCount() - 1; i >= 0; --i) {
+        engine::GameObject& child = own.GetChild(i).gameObject();
+        child.SetActive(false);
+        engine::Destroy(child);
+    }
     const BoosterButton* source = button.Get();
     if (!source)
         return;
