@@ -6,10 +6,12 @@
 #include "engine/ui/Text.h"
 
 #include "app/ScriptRunner.h"
+#include "board/Items/Slot.h"
 #include "core/Assistants/PlayingMode.h"
 #include "match/Features/Boosters/BoosterAssistant.h"
 #include "match/Features/Boosters/BoosterButton.h"
 #include "match/Features/Boosters/BoosterPanel.h"
+#include "match/Features/Boosters/BoosterPick.h"
 #include "match/Features/Boosters/BoosterUI.h"
 #include "match/Features/Boosters/IBooster.h"
 #include "profile/Profile/CurrentUser.h"
@@ -50,6 +52,12 @@ ordered_json BoostersScript::Dump() {
     out["boosterMode"] = assistant && assistant->boosterMode
                              ? ordered_json(kPlayingModeTable.ToString(*assistant->boosterMode))
                              : ordered_json(nullptr);
+    out["picking"] = BoosterAssistant::CurrentState() == BoosterAssistant::State::Picking;
+    ordered_json allowed = ordered_json::array();
+    for (const engine::Ref<Slot>& ref : BoosterPick::Allowed())
+        if (const Slot* cell = ref.Get())
+            allowed.push_back({cell->position.x, cell->position.y});
+    out["allowed"] = std::move(allowed);
     const BoosterUI* overlay = BoosterUI::main.Get();
     out["overlay"] = overlay ? ordered_json(overlay->gameObject().activeInHierarchy()) : ordered_json(nullptr);
     ordered_json panels = ordered_json::array();

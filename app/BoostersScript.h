@@ -7,6 +7,7 @@
 class BoostersScript {
 public:
     static void Install();
-    /// {current, boosterMode, overlay, panels [{type, buttons [{template, item, count}]}]}.
+    /// {current, boosterMode, picking, allowed, overlay, panels [{type, buttons [{template, item,
+    /// count}]}]}.
     static nlohmann::ordered_json Dump();
 };

@@ -25,8 +25,25 @@ void BoosterPick::ClickMode::SetHandler(std::function<void(Slot*)> onClick) {
         control->onClick = std::move(onClick);
 }
 
+namespace {
+
+// Publishes the waiting pick's cells while it lives (also when its routine is stopped).
+class AllowedNow {
+public:
+    AllowedNow(BoosterPick::Cells& slot, const BoosterPick::Cells& cells) : published(slot) { published = cells; }
+    AllowedNow(const AllowedNow&) = delete;
+    AllowedNow& operator=(const AllowedNow&) = delete;
+    ~AllowedNow() { published.clear(); }
+
+private:
+    BoosterPick::Cells& published;
+};
+
+} // namespace
+
 engine::Routine BoosterPick::WaitForPick(engine::Ref<IMultipleUseBooster> booster, Cells allowed,
                                          std::function<Slot*()> picked) {
+    AllowedNow shown(allowedNow, allowed);
     for (;;) {
         const IMultipleUseBooster* owner = booster.Get();
         if (!owner || owner->IsCanceled() || Contains(allowed, picked()))

@@ -38,9 +38,15 @@ public:
     static engine::Routine Pick(engine::Ref<IMultipleUseBooster> booster, Cells allowed,
                                 std::function<void(Slot*)> onClick, std::function<Slot*()> picked);
 
+    /// The cells the pick now waiting accepts; empty while no pick waits.
+    static const Cells& Allowed() { return allowedNow; }
+
     static bool Contains(const Cells& cells, const Slot* cell);
     static void Highlight(const Cells& cells);
     static void Unlight(const Cells& cells);
     /// The active cells that pass `condition`, in board order.
     static Cells ActiveCells(const std::function<bool(Slot&)>& condition);
+
+private:
+    inline static Cells allowedNow;
 };
