@@ -403,6 +403,9 @@ engine::Routine LevelRule::PreSessionModes(PlayingMode stepMode) {
             if (BoosterAssistant* boosters = BoosterAssistant::main.Get(); boosters && chosen) {
                 engine::Routine run = boosters->Run(chosen);
                 co_yield engine::Yield(std::move(run));
+            } else {
+                engine::Log::Warning("LevelRule: the chosen booster is dropped: " +
+                                     std::string(chosen ? "the scene has no BoosterAssistant" : "it is no booster"));
             }
         }
         if (SessionInfo* s = Session())
