@@ -11,6 +11,7 @@
 
 #include "app/AdsHooks.h"
 #include "app/BoardScript.h"
+#include "app/BoostersScript.h"
 #include "app/CameraScript.h"
 #include "app/Dumps.h"
 #include "app/FingerScript.h"
@@ -201,4 +202,5 @@ void GameHooks::Install() {
     ServicesScript::Install();
     StoryScript::Install();
     WidgetsScript::Install();
+    BoostersScript::Install();
 }

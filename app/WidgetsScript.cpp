@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+#include "app/BoostersScript.h"
 #include "app/Dumps.h"
 #include "core/Assistants/GameCore/ObjectTag.h"
 #include "match/Features/LevelMap/LevelButton.h"

@@ -18,6 +18,7 @@
 #include "core/Assistants/Project.h"
 #include "core/DebugPanel/DebugPanel.h"
 #include "core/UI/CPanel.h"
+#include "match/Features/Boosters/BoosterAssistant.h"
 #include "match/LevelAssistant.h"
 #include "match/Rules/LevelRule.h"
 #include "match/SessionInfo.h"
@@ -172,6 +173,8 @@ void SessionAssistant::Quit() {
     }
     session->playing = false;
     ShowPage("LevelList");
+    if (BoosterAssistant* boosters = BoosterAssistant::main.Get())
+        boosters->Cancel(true);
 }
 
 void SessionAssistant::RestartLevel() {

@@ -17,8 +17,9 @@ bool AutoPlayBonus::IsComplete() {
     return !session || session->OutOfLimit();
 }
 
-bool AutoPlayBonus::IsCompatibleWith(const LevelRule& rule) const {
-    return dynamic_cast<const MatchThreeSwapRule*>(&rule) != nullptr;
+bool AutoPlayBonus::IsCompatibleWith(const BoardSession& session) const {
+    const auto* info = dynamic_cast<const SessionInfo*>(&session);
+    return info && dynamic_cast<const MatchThreeSwapRule*>(info->rule.Get()) != nullptr;
 }
 
 engine::Routine AutoPlayBonus::Logic() {

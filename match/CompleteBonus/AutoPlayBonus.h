@@ -3,7 +3,7 @@
 #include "engine/runtime/Routine.h"
 
 #include "match/CompleteBonus/CompleteBonus.h"
-#include "match/Rules/ILevelRuleExclusive.h"
+#include "board/Items/ILevelRuleExclusive.h"
 
 /// The game plays the moves left by itself at ten times the speed: one swap of the best move per
 /// pass, or, with no move even after a shuffle, 10 points per move every 0.1 s. Needs the swap
@@ -21,6 +21,6 @@ public:
     /// No move is left.
     bool IsComplete() override;
     engine::Routine Logic() override;
-    /// The swap rule and its subclasses.
-    bool IsCompatibleWith(const LevelRule& rule) const override;
+    /// A session whose rule is the swap rule or one of its subclasses.
+    bool IsCompatibleWith(const BoardSession& session) const override;
 };

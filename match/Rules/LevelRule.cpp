@@ -31,7 +31,9 @@
 #include "match/CompleteBonus/SkipBonus.h"
 #include "match/ControlAssistant.h"
 #include "match/LevelAssistant.h"
-#include "match/Rules/ILevelRuleExclusive.h"
+#include "board/Items/ILevelRuleExclusive.h"
+#include "match/Features/Boosters/BoosterAssistant.h"
+#include "match/Features/Boosters/IBooster.h"
 #include "match/Rules/IReactionProvider.h"
 #include "match/Rules/ModeDriver.h"
 #include "match/SessionInfo.h"
@@ -155,7 +157,12 @@ void LevelRule::Run() {
     StartCoroutine(ControlAssistant::ControlRoutine(engine::Ref<LevelRule>(this)));
 }
 
-PlayingMode LevelRule::GetMode() const { return mode; }
+PlayingMode LevelRule::GetMode() const {
+    if (mode == PlayingMode::Booster)
+        if (const BoosterAssistant* boosters = BoosterAssistant::main.Get(); boosters && boosters->boosterMode)
+            return *boosters->boosterMode;
+    return mode;
+}
 
 bool LevelRule::SetMode(PlayingMode newMode) {
     if (GetMode() != PlayingMode::Wait) {
@@ -401,9 +408,18 @@ engine::Routine LevelRule::PreSessionModes(PlayingMode stepMode) {
         break;
     }
     case PlayingMode::Booster:
-        // Boosters come with their own framework; a chosen one is dropped and play goes on.
-        if (session)
-            session->mBooster = nullptr;
+        if (session && session->mBooster) {
+            engine::Ref<IBooster> chosen(dynamic_cast<IBooster*>(session->mBooster.Get()));
+            if (BoosterAssistant* boosters = BoosterAssistant::main.Get(); boosters && chosen) {
+                engine::Routine run = boosters->Run(chosen);
+                co_yield engine::Yield(std::move(run));
+            } else {
+                engine::Log::Warning("LevelRule: the chosen booster is dropped: " +
+                                     std::string(chosen ? "the scene has no BoosterAssistant" : "it is no booster"));
+            }
+        }
+        if (SessionInfo* s = Session())
+            s->mBooster = nullptr;
         co_yield engine::Yield(PlayingMode::Matching);
         break;
     default:
@@ -572,8 +588,9 @@ CompleteBonus* LevelRule::EmitBonus() {
                              "\" is not an end-of-level bonus; the level is won without a bonus");
         return nullptr;
     }
+    const SessionInfo* session = Session();
     if (const auto* exclusive = dynamic_cast<const ILevelRuleExclusive*>(bonusTemplate);
-        exclusive && !exclusive->IsCompatibleWith(*this)) {
+        exclusive && (!session || !exclusive->IsCompatibleWith(*session))) {
         engine::Log::Warning(file + ": the bonus \"" + prototype->GetName() +
                              "\" does not work under this rule; it counts as complete");
         return nullptr;

@@ -368,9 +368,14 @@ TEST_F(CompleteBonusTest, AutoPlayWorksUnderTheSwapRuleOnly) {
     ASSERT_NE(autoplay, nullptr);
     const MatchThreeSwapRule* swap = Content::GetTemplate<MatchThreeSwapRule>("MatchThreeSwapRule");
     ASSERT_NE(swap, nullptr);
-    EXPECT_TRUE(autoplay->IsCompatibleWith(*swap));
+    SessionInfo session;
+    session.rule = engine::Ref<LevelRule>(const_cast<MatchThreeSwapRule*>(swap));
+    EXPECT_TRUE(autoplay->IsCompatibleWith(session));
     engine::GameObject& object = engine::GameObject::Create("OtherRule");
-    EXPECT_FALSE(autoplay->IsCompatibleWith(object.AddComponent<GoalTestRule>()));
+    session.rule = engine::Ref<LevelRule>(&object.AddComponent<GoalTestRule>());
+    EXPECT_FALSE(autoplay->IsCompatibleWith(session));
+    session.rule = engine::Ref<LevelRule>();
+    EXPECT_FALSE(autoplay->IsCompatibleWith(session));
 }
 
 } // namespace
