@@ -18,6 +18,7 @@
 #include "app/ServicesScript.h"
 #include "app/SessionScript.h"
 #include "app/StoryScript.h"
+#include "app/TutorialScript.h"
 #include "app/WidgetsScript.h"
 #include "core/DebugPanel/DebugPanel.h"
 #include "core/UI/PageDump.h"
@@ -197,4 +198,5 @@ void GameHooks::Install() {
     ServicesScript::Install();
     StoryScript::Install();
     WidgetsScript::Install();
+    TutorialScript::Install();
 }
