@@ -6,6 +6,7 @@
 #include "DialogueFixture.h"
 #include "board/Items/IChip.h"
 #include "board/Items/IColored.h"
+#include "board/Items/Presentation/ContentAnimator.h"
 #include "board/Items/Slot.h"
 #include "match/Features/Dialogue/ActionCharacter.h"
 #include "match/Features/Dialogue/ActionHighlightSlots.h"
@@ -337,6 +338,37 @@ TEST_F(DialogueTest, QuittingMidLineLeavesNothingAndTheNextLevelStartsClean) {
     EXPECT_TRUE(ILiveContent::GetAll<Character>().empty());
     RunFrames(30);
     EXPECT_EQ(ActionHighlightSlots::highlight->cells(), (std::vector<int2>{{2, 2}}));
+}
+
+TEST_F(DialogueTest, TheAllActionsLevelShowsEachPortraitOnceAndTheBubbleForEachLine) {
+    Play(ReadLevel(26));
+    int waiterShows = 0, bubbleShows = 0, bubbleHides = 0;
+    bool waiterShowing = false, bubbleShowing = false, bubbleHiding = false;
+    // Counts the rising edges of the clips, tapping each line away, up to the wait for the move.
+    for (int frame = 0; frame < 60 * 20 && RunningAction() != "Wait Next Move"; ++frame) {
+        RunFrames(1);
+        Character* waiter = ActionCharacter::Current(ActionCharacter::Corner::Right);
+        const bool showing = waiter && waiter->animator->IsPlaying("Show");
+        waiterShows += showing && !waiterShowing;
+        waiterShowing = showing;
+        SpeechBubble* bubble = ActionSay::bubble.Get();
+        if (!bubble)
+            continue;
+        const bool shown = bubble->animator->IsPlaying("Show");
+        const bool hidden = bubble->animator->IsPlaying("Hide");
+        bubbleShows += shown && !bubbleShowing;
+        bubbleHides += hidden && !bubbleHiding;
+        bubbleShowing = shown;
+        bubbleHiding = hidden;
+        if (RunningAction() == "Say" && !shown && bubble->clickHandler->gameObject().activeSelf())
+            bubble->OnClick();
+    }
+    ASSERT_EQ(RunningAction(), "Wait Next Move");
+    EXPECT_EQ(waiterShows, 1) << "the pose change shows the portrait no second time";
+    EXPECT_EQ(ActionCharacter::Current(ActionCharacter::Corner::Right)->currentPose->gameObject().GetName(), "Happy");
+    EXPECT_EQ(bubbleShows, 3) << "each of the three lines shows the bubble";
+    EXPECT_EQ(bubbleHides, 3) << "and hides it again, also between two lines in a row";
+    EXPECT_EQ(Slot::HasSlot({4, 2})->chip()->gameObject().GetName(), "Stone");
 }
 
 } // namespace
