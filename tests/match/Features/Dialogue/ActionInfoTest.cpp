@@ -104,16 +104,18 @@ TEST(ActionInfoTest, Details) {
 }
 
 TEST(ActionInfoTest, DelayDetailsAndTextIgnoreTheLocale) {
-    // A locale with a decimal comma must not change what is read or written.
-    const bool switched = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    // Under a locale with a decimal comma where the machine has one; the C locale otherwise.
+    const char* locale = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+        if (!locale && std::setlocale(LC_ALL, name))
+            locale = name;
+    SCOPED_TRACE(locale ? locale : "C");
     const std::unique_ptr<ActionInfo> action = ParseOne("<ActionDelay>2.5</ActionDelay>");
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->GetDetails(), "2.50 sec.");
     EXPECT_EQ(Written(*action), "<ActionDelay>2.5</ActionDelay>");
     EXPECT_EQ(ParseOne("<ActionDelay>1,5</ActionDelay>"), nullptr);
     std::setlocale(LC_ALL, "C");
-    if (!switched)
-        GTEST_SKIP() << "no de_DE locale here; checked under the C locale only";
 }
 
 TEST(ActionInfoTest, WritesDefaultsAndReadsThemBack) {
