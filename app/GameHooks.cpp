@@ -21,6 +21,7 @@
 #include "app/ServicesScript.h"
 #include "app/SessionScript.h"
 #include "app/StoryScript.h"
+#include "app/TutorialScript.h"
 #include "app/WidgetsScript.h"
 #include "core/DebugPanel/DebugPanel.h"
 #include "core/UI/PageDump.h"
@@ -203,4 +204,5 @@ void GameHooks::Install() {
     StoryScript::Install();
     WidgetsScript::Install();
     BoostersScript::Install();
+    TutorialScript::Install();
 }
