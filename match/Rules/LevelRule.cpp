@@ -486,11 +486,14 @@ engine::Routine LevelRule::PostSessionModes(PlayingMode stepMode) {
 }
 
 bool LevelRule::BoardNeedsGravity() {
+    // Generators drop only while a session assistant runs; an empty generator cell that nothing
+    // will fill must not hold the board in Gravity.
+    const bool generatorsDrop = BoardSession::Current().sessionAssistantEnabled();
     for (const auto& [position, ref] : Slot::all) {
         Slot* cell = ref.Get();
         if (!cell)
             continue;
-        const bool generator = cell->CheckModifier(
+        const bool generator = generatorsDrop && cell->CheckModifier(
             [](ISlotModifier& modifier) { return dynamic_cast<SlotGenerator*>(&modifier) != nullptr; });
         if (generator && !cell->chip() && !cell->block())
             return true;
@@ -588,7 +591,6 @@ CompleteBonus* LevelRule::EmitBonus() {
                              "\" is not an end-of-level bonus; the level is won without a bonus");
         return nullptr;
     }
-    const SessionInfo* session = Session();
     if (const auto* exclusive = dynamic_cast<const ILevelRuleExclusive*>(bonusTemplate);
         exclusive && (!session || !exclusive->IsCompatibleWith(*session))) {
         engine::Log::Warning(file + ": the bonus \"" + prototype->GetName() +
