@@ -45,9 +45,7 @@ ENGINE_STRUCT_REGISTER(ClickCombination) {
         .Field("vert", &ClickCombination::vert);
 }
 
-ENGINE_STRUCT_REGISTER(BombMix) {
-    type.Field("firstBomb", &BombMix::firstBomb).Field("secondBomb", &BombMix::secondBomb).Field("mix", &BombMix::mix);
-}
+
 
 ENGINE_REGISTER(MatchClickRule) {
     type.Field("combinations", &MatchClickRule::combinations).Field("bombMixes", &MatchClickRule::bombMixes);
@@ -195,7 +193,9 @@ engine::Routine MatchClickRule::BombTap(engine::Ref<Slot> slot) {
             session->BurnMove();
         engine::Ref<IChip> partner(*choice.partner);
         engine::Ref<IChip> tapped(*bomb);
-        engine::Ref<IChipMix> reference = choice.entry->mix;
+        const engine::GameObject* mixObject = choice.entry->mix.Get();
+        IChipMix* mixComponent = mixObject ? mixObject->GetComponent<IChipMix>() : nullptr;
+        engine::Ref<IChipMix> reference = mixComponent ? engine::Ref<IChipMix>(*mixComponent) : engine::Ref<IChipMix>();
         const engine::Vector3 from =
             partner->slot ? partner->slot->transform().position() : partner->transform().position();
         const engine::Vector3 to = slot->transform().position();

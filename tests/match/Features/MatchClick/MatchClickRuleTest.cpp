@@ -167,7 +167,7 @@ TEST_F(ClickBoardTest, TheBombPairIsTheFirstListedPairByTemplateIdentity) {
         entry.firstBomb = engine::Ref<engine::GameObject>(a);
         entry.secondBomb = engine::Ref<engine::GameObject>(b);
         if (withMix)
-            entry.mix = engine::Ref<IChipMix>(mix);
+            entry.mix = engine::Ref<engine::GameObject>(mix.gameObject());
         return entry;
     };
     bombOf({1, 1}, line);  // the tapped bomb
