@@ -144,6 +144,8 @@ public:
     bool SetMode(PlayingMode mode) override;
     int matchDate() const override;
     const SlotRenderer* slotRenderer() const override;
+    // Goals as the rockets value cells for them: each goal's completion and assessment.
+    std::vector<Goal> Goals() override;
 
     static constexpr const char* kEmptyMaskWarning = "The colour weights leave no colour; all six colours are used";
 

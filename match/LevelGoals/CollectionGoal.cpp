@@ -60,8 +60,7 @@ void CollectionGoal::Collect(ISlotContent& content) {
 
 bool CollectionGoal::Launch(ISlotContent& content) {
     const CollectionEffect* icon = collectionEffect.Get();
-    const TargetCounter* aim = _counter.Get();
-    engine::Transform* node = aim ? aim->nodeTarget.Get() : nullptr;
+    engine::Transform* node = GetNodeTarget();
     if (!icon || !node)
         return false;
     CollectionEffect* flight = Content::Emit<CollectionEffect>(icon);
@@ -88,6 +87,11 @@ bool CollectionGoal::Launch(ISlotContent& content) {
 void CollectionGoal::Arrived() {
     --count;
     Control();
+}
+
+engine::Transform* CollectionGoal::GetNodeTarget() const {
+    const TargetCounter* aim = _counter.Get();
+    return aim ? aim->nodeTarget.Get() : nullptr;
 }
 
 int CollectionGoal::Remaining() const {
@@ -177,6 +181,8 @@ std::optional<BoardSession::CollectionGoal> CollectionGoal::CollectionFor(std::s
     BoardSession::CollectionGoal view;
     view.count = Remaining();
     view.complete = IsComplete();
+    view.nodeTarget = engine::Ref<engine::Transform>(GetNodeTarget());
+    view.collectionEffect = collectionEffect;
     const engine::Ref<CollectionGoal> self(this);
     view.collect = [self](ISlotContent& content) {
         if (CollectionGoal* goal = self.Get())
