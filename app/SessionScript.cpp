@@ -177,6 +177,30 @@ void Swap(ScriptRunner& runner, const ScriptLine& line) {
         throw ScriptError("swap: the swap did not end");
 }
 
+// A tap on a cell through the real pointer path: down in one frame, up in the next, once input
+// reaches the rule. Two taps within a second on a bomb detonate it under the swap rule.
+void TapCell(ScriptRunner& runner, const ScriptLine& line) {
+    const std::string verb = "tap-cell";
+    ScriptRunner::ExpectArgs(line, 2, "tap-cell X Y");
+    const int2 at{Int(line, 0, "tap-cell X Y"), Int(line, 1, "tap-cell X Y")};
+    SessionInfo* session = SessionInfo::current.get();
+    if (!session || !session->rule)
+        throw ScriptError(verb + ": no level is being played");
+    auto ready = [] {
+        const ControlAssistant* control = ControlAssistant::main.Get();
+        return control && control->delivering();
+    };
+    if (runner.RunUntil(ready, kSessionTimeout) != ScriptRunner::WaitResult::Done)
+        throw ScriptError(verb + ": input did not reach the rule (mode " + ModeName() + ")");
+    const engine::Vector2 point = CellOnScreen(runner, at, verb);
+    if (runner.Input().IsDown())
+        throw ScriptError(verb + ": the pointer is held down; release it with 'pointer up X Y' first");
+    runner.Input().Down(point.x, point.y);
+    runner.DeliverInput();
+    runner.Input().Up(point.x, point.y);
+    runner.DeliverInput();
+}
+
 void AppPause(ScriptRunner& runner, const ScriptLine& line) {
     ScriptRunner::ExpectArgs(line, 1, "app-pause on|off");
     if (line.args[0] != "on" && line.args[0] != "off")
@@ -265,6 +289,7 @@ ordered_json DumpSession() {
 void SessionScript::Install() {
     ScriptRunner::RegisterCommand("start-level", &StartLevel);
     ScriptRunner::RegisterCommand("swap", &Swap);
+    ScriptRunner::RegisterCommand("tap-cell", &TapCell);
     ScriptRunner::RegisterCommand("app-pause", &AppPause);
     Dumps::Register("session", [] { return DumpSession(); });
     ScriptRunner::RegisterSubject(

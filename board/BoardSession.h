@@ -105,5 +105,10 @@ public:
     /// The colour of the chain being drawn; none unless the rule is the chain rule.
     virtual std::optional<ItemColor> stackColor() const { return std::nullopt; }
 
+    // --- Rule kinds (pieces allowed only under some rules) ---
+
+    /// Whether the running rule is the tap rule; false with no session.
+    virtual bool isTapRule() const { return false; }
+
     static constexpr const char* kModeRefused = "You can change playing mode only when current mode is Wait";
 };

@@ -463,6 +463,11 @@ int SessionInfo::matchDate() const {
     return r ? r->matchDate : 0;
 }
 
+bool SessionInfo::isTapRule() const {
+    const LevelRule* r = rule.Get();
+    return r && r->IsTapRule();
+}
+
 const SlotRenderer* SessionInfo::slotRenderer() const {
     const LevelRule* r = rule.Get();
     const engine::GameObject* prototype = r ? r->slotRenderer.Get() : nullptr;

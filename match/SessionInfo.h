@@ -147,6 +147,10 @@ public:
     // Goals as the rockets value cells for them: each goal's completion and assessment.
     std::vector<Goal> Goals() override;
 
+    // --- BoardSession: rule kinds ---
+    /// The rule's `IsTapRule`; false without a rule.
+    bool isTapRule() const override;
+
     static constexpr const char* kEmptyMaskWarning = "The colour weights leave no colour; all six colours are used";
 
 private:

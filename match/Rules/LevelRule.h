@@ -102,6 +102,10 @@ public:
     virtual void Serialize(pugi::xml_node& xml) const;
     virtual void Deserialize(const pugi::xml_node& xml);
 
+    // --- Rule kind, read by rule-exclusive pieces through the board's session seam ---
+    /// True for the tap rule (and rules derived from it); false here.
+    virtual bool IsTapRule() const { return false; }
+
     /// Starts the session routine and the input routine on this object, in that order.
     void Run();
     PlayingMode GetMode() const;

@@ -4,6 +4,7 @@
 
 #include "board/BoardSession.h"
 #include "board/Items/ISlotContent.h"
+#include "board/Items/ItemColorUtils.h"
 #include "board/SlotContent.h"
 #include "core/Assistants/GameCore/Utils.h"
 
@@ -11,15 +12,29 @@
 
 #include <vector>
 
-void ChipColors::PaintUnknownFromMask(ISlotContent& chip, ItemColor current) {
-    if (current != ItemColor::Unknown)
-        return;
+std::optional<ItemColor> ChipColors::DrawFromMask() {
     std::vector<ItemColor> colors;
     for (const auto& [key, value] : BoardSession::Current().colorMask())
         colors.push_back(value);
     if (colors.empty())
+        return std::nullopt;
+    return Tavrik::GameCore::Utils::GetRandom(colors);
+}
+
+void ChipColors::PaintUnknownFromMask(ISlotContent& chip, ItemColor current) {
+    if (current != ItemColor::Unknown)
         return;
-    ISlotContent::Repaint(chip, Tavrik::GameCore::Utils::GetRandom(colors));
+    if (const std::optional<ItemColor> drawn = DrawFromMask())
+        ISlotContent::Repaint(chip, *drawn);
+}
+
+void ChipColors::PaintPhysicalOrFromMask(ISlotContent& chip, ItemColor current) {
+    if (ItemColorUtils::IsPhysicalColor(current)) {
+        ISlotContent::Repaint(chip, current);
+        return;
+    }
+    if (const std::optional<ItemColor> drawn = DrawFromMask())
+        ISlotContent::Repaint(chip, *drawn);
 }
 
 void ChipColors::Write(pugi::xml_node& element, ItemColor color) {
