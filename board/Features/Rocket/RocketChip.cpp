@@ -92,6 +92,8 @@ std::vector<RocketChip::Target> RocketChip::FindTargets(bool any) const {
                open.end());
     const int date = session.matchDate();
     const Slot* own = slot.Get();
+    const engine::TypeInfo& shellType = Shell::StaticType();
+    const engine::TypeInfo& rocketType = RocketChip::StaticType();
 
     std::vector<Target> result;
     result.reserve(Slot::allActive.size());
@@ -100,8 +102,9 @@ std::vector<RocketChip::Target> RocketChip::FindTargets(bool any) const {
         if (!cell || cell == own || InStack(*cell))
             continue;
         ISlotContent* content = cell->GetCurrentContent();
-        if (!dynamic_cast<Shell*>(content)) {
-            if (!content || dynamic_cast<RocketChip*>(content))
+        // Registered types are compared, not casts made: this runs for every cell.
+        if (!content || !content->GetType().IsA(shellType)) {
+            if (!content || content->GetType().IsA(rocketType))
                 continue;
             if (!any && (!dynamic_cast<IChip*>(content) || dynamic_cast<IBomb*>(content)))
                 continue;

@@ -79,9 +79,10 @@ std::string Where(const Shell& shell) {
 
 void Shell::InstallShellHook() {
     ILiveContent::SetShellHook([](const ILiveContent& content) -> std::optional<ILiveContent::ShellKinds> {
-        const auto* shell = dynamic_cast<const Shell*>(&content);
-        if (!shell)
+        // Asked on every comparison of pieces: the registered type is checked, not a cast made.
+        if (!content.GetType().IsA(Shell::StaticType()))
             return std::nullopt;
+        const auto* shell = static_cast<const Shell*>(&content);
         ILiveContent::ShellKinds kinds;
         const IChip* first = shell->reference.Get();
         const IChip* second = shell->reference2.Get();
