@@ -241,8 +241,10 @@ ISlotContent& BoardBench::AddBig(const ISlotContent& reference, const int2& at, 
         if (Slot* cell = Slot::HasSlot(at + offset))
             for (ISlotContent* content :
                  {static_cast<ISlotContent*>(cell->block()), static_cast<ISlotContent*>(cell->chip())})
-                if (content)
+                if (content) {
+                    cell->DetachContent(content);
                     content->Hide();
+                }
     ISlotContent* copy = Content::Emit<ISlotContent>(&reference);
     if (!copy)
         throw std::invalid_argument("'" + reference.gameObject().GetName() + "' cannot be copied");

@@ -49,7 +49,8 @@ protected:
 
     // A 6 by 6 level of plain chips with one shell `name` at (2, 2) holding `amount` items of
     // `dropTypes`; its four cells hold no chip.
-    Shell& Build(const std::string& name, int amount, std::vector<std::string> dropTypes = {"Pearl"}) {
+    Shell& Build(const std::string& name, int amount, std::vector<std::string> dropTypes = {"Pearl"},
+                 int2 anchor = {2, 2}) {
         session.level->SetWidth(6);
         session.level->SetHeight(6);
         for (int x = 0; x < 6; ++x)
@@ -59,7 +60,7 @@ protected:
                     cell->content.push_back(std::make_shared<SlotContent>("SimpleChip", SlotContent::Type::Chip));
                 session.level->slots.push_back(cell);
             }
-        auto big = std::make_shared<BigObjectSettings>(int2{2, 2});
+        auto big = std::make_shared<BigObjectSettings>(anchor);
         big->content = std::make_shared<SlotContent>(name, SlotContent::Type::Block);
         big->blockDataBigObject->itemAmount = amount;
         big->blockDataBigObject->dropTypes = std::move(dropTypes);
@@ -68,7 +69,7 @@ protected:
         field->StartCoroutine(field->CreateField());
         RunFrames(3);
         session.playing = false; // pieces stay in their cells
-        Shell* shell = dynamic_cast<Shell*>(At({2, 2}).block());
+        Shell* shell = dynamic_cast<Shell*>(At(anchor).block());
         EXPECT_NE(shell, nullptr);
         return *shell;
     }
@@ -258,4 +259,10 @@ TEST_F(ShellTest, AKilledShellLeavesItsCellsAndHearsNoMoreMatches) {
     Destroy({2, 1}, HitReason::Matching);
     RunFrames(3);
     EXPECT_EQ(ILiveContent::Count<TestChip>(), 0u) << "nothing dropped";
+}
+
+TEST_F(ShellTest, AShellRunningOffTheBoardCoversTheCellsThereAre) {
+    Shell& shell = Build("ShellOne", 1, {"Pearl"}, {5, 5});
+    ASSERT_EQ(shell.GetSlots().size(), 1u);
+    EXPECT_EQ(Positions(shell.hitterSlots), (std::set<std::string>{"(4, 5)", "(5, 4)"}));
 }
