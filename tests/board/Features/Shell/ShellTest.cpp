@@ -11,6 +11,7 @@
 #include "board/BigObjectSettings.h"
 #include "board/BoardContentFixture.h"
 #include "board/Effects/CollectionEffect.h"
+#include "board/Features/Rocket/RocketChip.h"
 #include "board/Items/Chips/SimpleChip.h"
 #include "board/Items/FieldAssistant.h"
 #include "board/Items/HitContext.h"
@@ -265,4 +266,19 @@ TEST_F(ShellTest, AShellRunningOffTheBoardCoversTheCellsThereAre) {
     Shell& shell = Build("ShellOne", 1, {"Pearl"}, {5, 5});
     ASSERT_EQ(shell.GetSlots().size(), 1u);
     EXPECT_EQ(Positions(shell.hitterSlots), (std::set<std::string>{"(4, 5)", "(5, 4)"}));
+}
+
+TEST_F(ShellTest, BuildingOrRemovingABoardEmptiesTheRocketStack) {
+    Build("ShellOne", 1);
+    RocketChip::stack.emplace_back(At({0, 0}));
+    field->RemoveField();
+    EXPECT_TRUE(RocketChip::stack.empty()) << "removed";
+    RunFrames(1);
+    session.level->slots.clear();
+    session.level->bigObjects->clear();
+    Build("ShellOne", 1);
+    RocketChip::stack.emplace_back(At({0, 0}));
+    engine::Routine build = field->CreateField();
+    build.MoveNext();
+    EXPECT_TRUE(RocketChip::stack.empty()) << "built anew";
 }
