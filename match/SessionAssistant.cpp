@@ -10,6 +10,7 @@
 #include "board/Items/IBlock.h"
 #include "board/Items/IBomb.h"
 #include "board/Items/IChip.h"
+#include "board/Items/ILevelRuleExclusive.h"
 #include "board/Items/ISlotModifier.h"
 #include "board/LevelDesign.h"
 #include "core/Assistants/AudioAssistant.h"
@@ -103,8 +104,13 @@ void SessionAssistant::RegisterCommands() {
         std::vector<const ISlotContent*> bombs;
         for (const engine::Ref<engine::GameObject>& prototype : chipTemplates)
             if (engine::GameObject* object = prototype.Get())
-                if (auto* chip = object->GetComponent<IChip>(); chip && dynamic_cast<IBomb*>(chip))
+                if (auto* chip = object->GetComponent<IChip>(); chip && dynamic_cast<IBomb*>(chip)) {
+                    // Bombs of another rule (the tap rule's gray bombs) are not offered.
+                    if (const auto* exclusive = dynamic_cast<const ILevelRuleExclusive*>(chip);
+                        exclusive && !exclusive->IsCompatibleWith(*session))
+                        continue;
                     bombs.push_back(chip);
+                }
         if (bombs.empty())
             return;
         FieldAssistant::Add(Tavrik::GameCore::Utils::GetRandom(bombs), static_cast<Slot*>(nullptr), ItemColor::Unknown);

@@ -5,6 +5,7 @@
 
 #include "board/BoardSession.h"
 #include "board/Effects/LineExplosionEffect.h"
+#include "board/Features/Bomb/CrossBomb.h"
 #include "board/Items/HitContext.h"
 #include "board/Items/IChip.h"
 #include "board/Items/IColored.h"
@@ -99,13 +100,8 @@ std::vector<engine::Ref<Slot>> CrossExplosionMix::ContextGroup() const {
 
 void CrossExplosionMix::Hit(const int2& coord, int shift, Side shiftSide, std::vector<int2>& hitted,
                             const HitContext& context) {
-    const int2 target = shift < 1 ? coord : coord + Utils::ToInt2(shiftSide) * shift;
-    if (std::find(hitted.begin(), hitted.end(), target) != hitted.end())
-        return;
-    hitted.push_back(target);
-    const engine::Ref<Slot>* found = Slot::allActive.Find(target);
-    if (Slot* cell = found ? found->Get() : nullptr)
-        cell->HitAndScore(&context);
+    // The line bomb's lane hit, shared so that a mix and a bomb skip and record targets alike.
+    CrossBomb::Hit(coord, shift, shiftSide, hitted, context);
 }
 
 engine::Routine CrossExplosionMix::Destroying() {

@@ -18,6 +18,7 @@
 #include "board/Items/IColored.h"
 #include "board/Items/ISlotContent.h"
 #include "board/Items/ItemColorUtils.h"
+#include "board/Items/Mixes/IChipMix.h"
 #include "board/Items/Presentation/ContentSound.h"
 #include "board/Items/Slot.h"
 #include "core/Assistants/GameCore/EasingFunctions.h"
@@ -46,6 +47,7 @@ ENGINE_STRUCT_REGISTER(SwapCombination) {
 
 ENGINE_REGISTER(MatchThreeSwapRule) {
     type.Field("combinations", &MatchThreeSwapRule::combinations)
+        .Field("bombMixes", &MatchThreeSwapRule::bombMixes)
         .Field("squares", &MatchThreeSwapRule::squares)
         .Field("swap_duration", &MatchThreeSwapRule::swap_duration)
         .Field("hint_delay", &MatchThreeSwapRule::hint_delay);
@@ -233,6 +235,11 @@ void MatchThreeSwapRule::PlaceSwapped(const engine::Vector3& posA, const engine:
         chip->transform().SetPosition(posB);
 }
 
+void MatchThreeSwapRule::Initialize() {
+    LevelRule::Initialize();
+    BombMix::CheckTemplates(bombMixes, "MatchThreeSwapRule");
+}
+
 void MatchThreeSwapRule::LateUpdate() {
     if (!swaping)
         return;
@@ -269,6 +276,11 @@ engine::Routine MatchThreeSwapRule::SwapByPlayerRoutine(engine::Ref<Slot> a, eng
     const engine::Vector3 posA = cellA->transform().position();
     const engine::Vector3 posB = cellB->transform().position();
     PlayRuleSound(sound, "SwapBegin");
+    if (const BombMix* pair = FindMix(*chipA, *chipB)) {
+        engine::Routine mixing = MixSwap(a, b, pair->mix);
+        co_yield engine::Yield(std::move(mixing));
+        co_return;
+    }
 
     const engine::Vector3 offset =
         cellA->x() == cellB->x() ? engine::Vector3{1.0f, 0.0f, 0.0f} : engine::Vector3{0.0f, 1.0f, 0.0f};
@@ -314,13 +326,58 @@ engine::Routine MatchThreeSwapRule::SwapByPlayerRoutine(engine::Ref<Slot> a, eng
             swapChipB->transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
         co_return;
     }
+    AcceptSwap(a, b);
+}
+
+void MatchThreeSwapRule::AcceptSwap(const engine::Ref<Slot>& a, const engine::Ref<Slot>& b) {
     Project::onSwapSuccess.Raise();
     if (SessionInfo* s = Session()) {
         s->BurnMove();
         s->swapEvent += 1;
     }
     lastSwaped = {a, b};
-    SetMode(PlayingMode::Matching);
+    // A mix's hits may have set `Gravity` through the generators meanwhile.
+    if (GetMode() == PlayingMode::Wait)
+        SetMode(PlayingMode::Matching);
+}
+
+engine::Routine MatchThreeSwapRule::MixSwap(engine::Ref<Slot> a, engine::Ref<Slot> b,
+                                            engine::Ref<engine::GameObject> mixTemplate) {
+    // Runs inside the swap routine, which owns `swaping` and the swapped-chip positions.
+    const engine::Vector3 posA = a->transform().position();
+    const engine::Vector3 posB = b->transform().position();
+    const float duration = swap_duration > 0.0f ? swap_duration : 0.0001f;
+    for (float progress = 0.0f; progress < duration;) {
+        progress += engine::Time::deltaTime();
+        const float l = engine::Mathf::Clamp01(Ease(progress / duration));
+        PlaceSwapped(posA + (posB - posA) * l, posB);
+        co_yield engine::Yield();
+    }
+    IChip* first = swapChipA.Get();
+    IChip* second = swapChipB.Get();
+    const engine::GameObject* made = mixTemplate.Get();
+    const IChipMix* reference = made ? made->GetComponent<IChipMix>() : nullptr;
+    IChipMix* mix = first && second && reference && a && b ? IChipMix::Mix(*reference, *first, *second) : nullptr;
+    if (!mix) {
+        PlaceSwapped(posA, posB);
+        if (IChip* chip = swapChipA.Get())
+            chip->transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+        if (IChip* chip = swapChipB.Get())
+            chip->transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+        co_return;
+    }
+    lastSwaped = {a, b};
+    matchDate += 1;
+    swapChipA = nullptr;
+    swapChipB = nullptr;
+    first->Hide();
+    second->Hide();
+    mixTrick = true;
+    matchTrick += 1;
+    const engine::Ref<IChipMix> running(*mix);
+    while (running.IsValid())
+        co_yield engine::Yield();
+    AcceptSwap(a, b);
 }
 
 // --- Analysis ---
@@ -512,6 +569,17 @@ std::vector<MatchThreeSwapRule::Move> MatchThreeSwapRule::FindMoves(bool firstOn
             GridEntry* entryB = GridAt(neighbour->position);
             if (!entryA || !entryB || !entryA->chip || !entryB->chip)
                 continue;
+            if (FindMix(*entryA->chip, *entryB->chip)) {
+                Solution pair;
+                pair.contents = {engine::Ref<ISlotContent>(*entryA->chip), engine::Ref<ISlotContent>(*entryB->chip)};
+                pair.count = pair.potential = 2;
+                pair.x = cell->x();
+                pair.y = cell->y();
+                moves.push_back(Move{cell->position, neighbour->position, std::move(pair), kMixPotencial});
+                if (firstOnly)
+                    return moves;
+                continue;
+            }
             const std::optional<ItemColor> colorA = entryA->color;
             const std::optional<ItemColor> colorB = entryB->color;
             if (colorA && colorB && *colorA == *colorB)
@@ -588,13 +656,17 @@ engine::Routine MatchThreeSwapRule::MatchSolutions(std::vector<Solution> solutio
     }
     matchDate += 1;
     const int date = matchDate;
+    // Once every goal is complete the generators drop Universal chips to clear the board. A
+    // match then leaves no bomb: a coloured bomb among Universal chips would be matched and made
+    // anew in every pass, and the board would never settle.
+    const bool makesBombs = !session->IsCompleteTarget();
 
     for (Solution& solution : kept) {
         Slot* bombCell = solution.GetCenteredSlot([](ISlotContent& content) { return IsMainChip(content); });
         if (!bombCell)
             bombCell = solution.GetCenteredSlot({});
         solution.bombSlot = bombCell;
-        if (engine::GameObject* bomb = FindCombination(solution)) {
+        if (engine::GameObject* bomb = makesBombs ? FindCombination(solution) : nullptr) {
             std::erase_if(lastSwaped, [bombCell](const engine::Ref<Slot>& cell) { return cell.Get() == bombCell; });
             solution.bomb = bomb;
         }

@@ -9,6 +9,7 @@
 
 #include "board/ItemColor.h"
 #include "core/Assistants/GameCore/int2.h"
+#include "match/Rules/BombMix.h"
 #include "match/Rules/LevelRule.h"
 
 #include <functional>
@@ -68,6 +69,7 @@ public:
     MatchThreeSwapRule() = default;
 
     std::vector<Combination> combinations; // tried in order (template data)
+    std::vector<BombMix> bombMixes;        // the bomb pairs that combine; the first match wins (template data)
     bool squares = true;
     float swap_duration = 0.2f;
     float hint_delay = 10.0f; // idle seconds in `Wait` before a hint; 0 or less: no hints
@@ -81,8 +83,12 @@ public:
     /// The two cells of the last successful swap, the dragged one first.
     inline static std::vector<engine::Ref<Slot>> lastSwaped;
 
+    /// Registration; the pair table is checked once for missing templates.
+    void Initialize() override;
     /// Keeps the swapped chips where the swap animation puts them, after the chips' own motion.
     void LateUpdate() override;
+    /// The entry of `bombMixes` the two chips form; null when they form no pair.
+    const BombMix* FindMix(const IChip& a, const IChip& b) const { return BombMix::Find(bombMixes, a, b); }
 
     void Control(bool isBegan, bool isPress, bool IsOverUI, engine::Vector2 point) override;
     /// Starts the swap with the neighbour on `side` when the mode is `Wait`.
@@ -106,6 +112,7 @@ public:
     engine::GameObject* FindCombination(const Solution& solution) const;
 
     static constexpr const char* kTapOnLock = "tap on lock";
+    static constexpr int kMixPotencial = 1000; // the worth of a move that mixes two bombs
 
 private:
     std::vector<Move> FindMoves(bool firstOnly);
@@ -113,6 +120,13 @@ private:
     /// is not being destroyed; null otherwise.
     ISlotContent* MatchingAt(const int2& at, ItemColor color);
     engine::Routine SwapByPlayerRoutine(engine::Ref<Slot> a, engine::Ref<Slot> b);
+    /// The swap of two chips that form a pair: chip A slides onto chip B, the pair's mix is
+    /// made, prepared and activated, both chips are hidden and the routine waits for the mix to
+    /// end. A mix that refuses the chips puts chip A back and spends nothing.
+    engine::Routine MixSwap(engine::Ref<Slot> a, engine::Ref<Slot> b, engine::Ref<engine::GameObject> mixTemplate);
+    /// The end of an accepted swap: the event, one move, the swap counter, `lastSwaped` and
+    /// `Matching` (when the mode is still `Wait`).
+    void AcceptSwap(const engine::Ref<Slot>& a, const engine::Ref<Slot>& b);
     engine::Routine HintRoutine();
     /// Puts the two swapped chips where the animation wants them (now and in `LateUpdate`).
     void PlaceSwapped(const engine::Vector3& posA, const engine::Vector3& posB);
