@@ -8,6 +8,7 @@
 #include "board/Automation/BoardBench.h"
 #include "board/Automation/BoardDumps.h"
 #include "board/Items/FieldAssistant.h"
+#include "board/Items/IBigObject.h"
 #include "board/Items/IChip.h"
 #include "board/Items/ISlotContent.h"
 #include "board/Items/Slot.h"
@@ -91,7 +92,7 @@ void BoardCommand(ScriptRunner& runner, const ScriptLine& line) {
         return;
     }
     if (verb == "add") {
-        const char* usage = "board add NAME X Y [COLOR]";
+        const char* usage = "board add NAME X Y [COLOR|AMOUNT]";
         if (line.args.size() != 4 && line.args.size() != 5)
             throw ScriptError(std::string("expected '") + usage + "'");
         Bench(verb);
@@ -101,6 +102,16 @@ void BoardCommand(ScriptRunner& runner, const ScriptLine& line) {
         const int2 at{Int(line, 2, usage), Int(line, 3, usage)};
         if (!Slot::HasSlot(at))
             throw ScriptError("board add: no cell at " + at.ToString());
+        if (dynamic_cast<const IBigObject*>(reference)) {
+            // A multi-cell piece: the last word is its item amount (default 1), not a colour.
+            const int amount = line.args.size() == 5 ? Int(line, 4, "board add NAME X Y [AMOUNT]") : 1;
+            try {
+                Bench(verb).AddBig(*reference, at, amount);
+            } catch (const std::invalid_argument& error) {
+                throw ScriptError(std::string("board add: ") + error.what());
+            }
+            return;
+        }
         const ItemColor color =
             line.args.size() == 5 ? Enum(line.args[4], kItemColorTable, "colour") : ItemColor::Unknown;
         if (!FieldAssistant::Add(reference, at, color))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/runtime/Ref.h"
+
 #include "board/ItemColor.h"
 #include "core/Assistants/GameCore/area.h"
 #include "core/Assistants/PlayingMode.h"
@@ -12,9 +14,15 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class Transform;
+} // namespace engine
+
+class CollectionEffect;
 class IChipPhysic;
 class ISlotContent;
 class LevelDesign;
+class Slot;
 class SlotRenderer;
 
 /// What the board reads from the running session and its rule, which live in the match layer
@@ -34,6 +42,15 @@ public:
         int count = 0;                              // pieces still wanted
         bool complete = false;                      // the goal reads complete
         std::function<void(ISlotContent&)> collect; // counts a content about to be destroyed
+        // Where a collected piece's icon flies, and the icon's flight, for the multi-cell holder:
+        engine::Ref<engine::Transform> nodeTarget = nullptr;      // the counter's node target; null without a counter
+        engine::Ref<CollectionEffect> collectionEffect = nullptr; // the goal's flight template; null when it has none
+    };
+
+    /// One goal of the session as the rockets value cells for it (valid for the current call).
+    struct Goal {
+        std::function<bool()> IsComplete;    // the goal's own answer
+        std::function<int(Slot&)> GetAssess; // how much destroying the cell helps the goal
     };
 
     BoardSession() = default;
@@ -70,6 +87,8 @@ public:
     virtual bool HasGoal(std::string_view /*typeName*/) const { return false; }
     /// The collection goals whose target piece has the short name `shortName`, in goal order.
     virtual std::vector<CollectionGoal> CollectionGoals(std::string_view /*shortName*/) { return {}; }
+    /// Every goal of the session, in goal order; none without a session.
+    virtual std::vector<Goal> Goals() { return {}; }
     /// Whether the session's manager is enabled.
     virtual bool sessionAssistantEnabled() const { return false; }
 

@@ -437,6 +437,26 @@ std::vector<BoardSession::CollectionGoal> SessionInfo::CollectionGoals(std::stri
     return result;
 }
 
+std::vector<BoardSession::Goal> SessionInfo::Goals() {
+    std::vector<Goal> result;
+    result.reserve(goals.size());
+    for (const engine::Ref<ILevelGoal>& goal : goals) {
+        if (!goal.IsValid())
+            continue;
+        // The goal may be killed while the board holds the view: a dead goal reads complete.
+        const engine::Ref<ILevelGoal> held = goal;
+        result.push_back(Goal{[held] {
+                                  ILevelGoal* g = held.Get();
+                                  return !g || g->IsComplete();
+                              },
+                              [held](Slot& slot) {
+                                  ILevelGoal* g = held.Get();
+                                  return g ? g->GetAssess(slot) : 0;
+                              }});
+    }
+    return result;
+}
+
 bool SessionInfo::sessionAssistantEnabled() const {
     SessionAssistant* assistant = SessionAssistant::instance.Get();
     return assistant && assistant->enabled();

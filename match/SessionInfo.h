@@ -152,6 +152,8 @@ public:
     const SlotRenderer* slotRenderer() const override;
     // The chain rule's seam: the colour of the chain being drawn.
     std::optional<ItemColor> stackColor() const override;
+    // Goals as the rockets value cells for them: each goal's completion and assessment.
+    std::vector<Goal> Goals() override;
 
     // --- BoardSession: rule kinds ---
     /// The rule's `IsTapRule`; false without a rule.

@@ -11,10 +11,12 @@
 #include "board/Effects/CollectionEffect.h"
 #include "board/Effects/IEffect.h"
 #include "board/Effects/StrikeEffect.h"
+#include "board/Features/Shell/Shell.h"
 #include "board/GameCamera.h"
 #include "board/Items/Chips/SlotGenerator.h"
 #include "board/Items/Chips/SlotGeneratorExtended.h"
 #include "board/Items/FieldAssistant.h"
+#include "board/Items/IBigObject.h"
 #include "board/Items/IChip.h"
 #include "board/Items/IChipPhysic.h"
 #include "board/Items/ISlotContent.h"
@@ -225,6 +227,41 @@ int BoardBench::Hit(const int2& at, HitReason reason) {
     ++matchCounter;
     const HitContext context(*cell, reason);
     return cell->HitAndScore(&context);
+}
+
+ISlotContent& BoardBench::AddBig(const ISlotContent& reference, const int2& at, int amount) {
+    Slot* anchor = Slot::HasSlot(at);
+    if (!anchor)
+        throw std::invalid_argument("no cell at " + at.ToString());
+    const auto* shape = dynamic_cast<const IBigObject*>(&reference);
+    if (!shape)
+        throw std::invalid_argument("'" + reference.gameObject().GetName() + "' is not a multi-cell piece");
+    // The cells it will cover give up what they hold, as the level editor leaves them.
+    for (const int2& offset : shape->Shape())
+        if (Slot* cell = Slot::HasSlot(at + offset))
+            for (ISlotContent* content :
+                 {static_cast<ISlotContent*>(cell->block()), static_cast<ISlotContent*>(cell->chip())})
+                if (content) {
+                    cell->DetachContent(content);
+                    content->Hide();
+                }
+    ISlotContent* copy = Content::Emit<ISlotContent>(&reference);
+    if (!copy)
+        throw std::invalid_argument("'" + reference.gameObject().GetName() + "' cannot be copied");
+    copy->gameObject().SetName(reference.gameObject().GetName());
+    dynamic_cast<IBigObject*>(copy)->BigSetup(*anchor);
+    if (auto* shell = dynamic_cast<Shell*>(copy)) {
+        BlockDataBigObject data("Shell");
+        data.itemAmount = amount;
+        for (const IChip* kind : {shell->reference.Get(), shell->reference2.Get()})
+            if (kind)
+                data.dropTypes.push_back(kind->shortName);
+        shell->SetBlockData(data);
+        shell->ResetItemIcons();
+        shell->SetupWrTBlockData();
+        shell->OnSetup(*anchor);
+    }
+    return *copy;
 }
 
 void BoardBench::SetWindow(int row) {

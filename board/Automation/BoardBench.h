@@ -53,6 +53,11 @@ public:
     /// Raises the match counter, then hits the cell with a one-cell context; the score. Throws
     /// std::invalid_argument when there is no cell there.
     int Hit(const Tavrik::GameCore::int2& at, HitReason reason);
+    /// Places a copy of the multi-cell template `reference` with its anchor at `at`, as the board
+    /// builder does; the chips and blocks of the cells it covers are hidden first. A shell holds
+    /// `amount` items of each of its kinds. Throws std::invalid_argument when there is no cell
+    /// there or the template is not a multi-cell piece.
+    ISlotContent& AddBig(const ISlotContent& reference, const Tavrik::GameCore::int2& at, int amount);
     /// The lower row of the window of a deep level, kept between 0 and the highest row a window fits.
     /// A window that moves has the field camera follow it (`ShowField(3)`).
     void SetWindow(int row);

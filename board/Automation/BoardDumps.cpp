@@ -12,6 +12,8 @@
 #include "board/BoardSession.h"
 #include "board/Effects/IEffect.h"
 #include "board/Effects/ScoreEffect.h"
+#include "board/Features/Rocket/RocketChip.h"
+#include "board/Features/Shell/Shell.h"
 #include "board/Items/Chips/SlotGenerator.h"
 #include "board/Items/Chips/SlotGeneratorExtended.h"
 #include "board/Items/IBlock.h"
@@ -93,6 +95,14 @@ ordered_json DumpContent(ISlotContent* content) {
     if (const auto* chip = dynamic_cast<const IChip*>(content)) {
         out["offset"] = Vector(chip->transform().localPosition());
         out["falling"] = chip->falling;
+    }
+    if (const auto* shell = dynamic_cast<const Shell*>(content)) {
+        out["items"] = shell->Blockdata ? shell->Blockdata->itemAmount : 0;
+        out["icons"] = shell->ActiveIconNames();
+        ordered_json covered = ordered_json::array();
+        for (const Slot* cell : shell->GetSlots())
+            covered.push_back(Point(cell->position));
+        out["cells"] = covered;
     }
     return out;
 }
@@ -233,6 +243,11 @@ ordered_json BoardDumps::DumpBoard() {
             meshes[extension->gameObject().GetName()] = bars->mesh()->vertexCount();
     out["meshes"] = meshes;
     out["effects"] = DumpEffects();
+    ordered_json targeted = ordered_json::array();
+    for (const engine::Ref<Slot>& entry : RocketChip::stack)
+        if (const Slot* cell = entry.Get())
+            targeted.push_back(Point(cell->position));
+    out["rocketStack"] = targeted;
     ordered_json cells = ordered_json::array();
     for (const auto& [at, cellRef] : Slot::all)
         if (const Slot* cell = cellRef.Get())

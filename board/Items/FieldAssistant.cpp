@@ -5,6 +5,8 @@
 #include "engine/runtime/Runtime.h"
 
 #include "board/BoardSession.h"
+#include "board/Features/Rocket/RocketChip.h"
+#include "board/Features/Shell/Shell.h"
 #include "board/Items/IBigObject.h"
 #include "board/Items/IBlock.h"
 #include "board/Items/IChip.h"
@@ -74,6 +76,8 @@ engine::Routine FieldAssistant::CreateField() {
 }
 
 engine::Routine FieldAssistant::Build(std::shared_ptr<LevelDesign> design) {
+    // Rockets of an earlier board aim at none of this one's cells.
+    RocketChip::stack.clear();
     engine::GameObject& folder = engine::GameObject::Create("SceneFolder");
     folder.transform().ResetLocal();
     sceneFolder = engine::Ref<engine::Transform>(folder.transform());
@@ -155,6 +159,11 @@ engine::Routine FieldAssistant::Build(std::shared_ptr<LevelDesign> design) {
                                          big->position->ToString() + " is not a multi-cell piece");
             if (anchor)
                 asBig->BigSetup(*anchor);
+            if (auto* shell = dynamic_cast<Shell*>(copy)) {
+                shell->SetBlockData(*big->blockDataBigObject);
+                shell->ResetItemIcons();
+                shell->SetupWrTBlockData();
+            }
         }
         if (slice())
             co_yield engine::Yield();
@@ -220,6 +229,7 @@ void FieldAssistant::RemoveBoard() {
         engine::Destroy(folder->gameObject());
     sceneFolder = nullptr;
     Slot::ClearAll();
+    RocketChip::stack.clear();
 }
 
 void FieldAssistant::RemoveField() {
@@ -229,6 +239,7 @@ void FieldAssistant::RemoveField() {
     sceneFolder = nullptr;
     Slot::ClearAll();
     ISlotContent::gravityLockers.clear();
+    RocketChip::stack.clear();
 }
 
 ISlotContent* FieldAssistant::CreateNewContent(const ISlotContent* reference, Slot* slot,

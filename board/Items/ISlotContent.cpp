@@ -49,7 +49,15 @@ void ISlotContent::RemoveLocker(const ILiveContent& content) {
                          gravityLockers.end());
 }
 
-IDestroyable* ISlotContent::destroyable() { return dynamic_cast<IDestroyable*>(this); }
+IDestroyable* ISlotContent::destroyable() {
+    // The dynamic type of a live content never changes: the cast is made once. Rockets ask it of
+    // every cell of the board for every goal each time they aim.
+    if (!destroyableKnown) {
+        destroyableCache = dynamic_cast<IDestroyable*>(this);
+        destroyableKnown = true;
+    }
+    return destroyableCache;
+}
 IColored* ISlotContent::colored() { return dynamic_cast<IColored*>(this); }
 const IColored* ISlotContent::colored() const { return dynamic_cast<const IColored*>(this); }
 ILayered* ISlotContent::layered() { return dynamic_cast<ILayered*>(this); }

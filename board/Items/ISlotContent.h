@@ -119,4 +119,8 @@ protected:
     engine::Routine PlayDestroying();
 
     bool _destroying = false;
+
+private:
+    IDestroyable* destroyableCache = nullptr; // this object as an `IDestroyable`, once looked up
+    bool destroyableKnown = false;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/runtime/SubclassTable.h"
 
+#include "board/Features/Rocket/RocketChip.h"
 #include "board/Items/Chips/SodaGoalReaction.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ namespace {
 const engine::SubclassTable<Reaction>& Reactions() {
     static const engine::SubclassTable<Reaction> table{
         engine::SubclassTable<Reaction>::Of<SodaGoalReaction>(),
+        engine::SubclassTable<Reaction>::Of<RocketChip::RocketChipStackCleaner>("RocketChip.RocketChipStackCleaner"),
     };
     return table;
 }

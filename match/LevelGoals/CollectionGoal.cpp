@@ -5,8 +5,11 @@
 #include "engine/runtime/Transform.h"
 
 #include "board/Effects/CollectionEffect.h"
+#include "board/Items/IBlock.h"
+#include "board/Items/IChip.h"
 #include "board/Items/IDestroyable.h"
 #include "board/Items/ISlotContent.h"
+#include "board/Items/ISlotModifier.h"
 #include "board/Items/Slot.h"
 #include "board/LevelDesign.h"
 #include "board/LevelGoalInfo.h"
@@ -60,8 +63,7 @@ void CollectionGoal::Collect(ISlotContent& content) {
 
 bool CollectionGoal::Launch(ISlotContent& content) {
     const CollectionEffect* icon = collectionEffect.Get();
-    const TargetCounter* aim = _counter.Get();
-    engine::Transform* node = aim ? aim->nodeTarget.Get() : nullptr;
+    engine::Transform* node = GetNodeTarget();
     if (!icon || !node)
         return false;
     CollectionEffect* flight = Content::Emit<CollectionEffect>(icon);
@@ -88,6 +90,11 @@ bool CollectionGoal::Launch(ISlotContent& content) {
 void CollectionGoal::Arrived() {
     --count;
     Control();
+}
+
+engine::Transform* CollectionGoal::GetNodeTarget() const {
+    const TargetCounter* aim = _counter.Get();
+    return aim ? aim->nodeTarget.Get() : nullptr;
 }
 
 int CollectionGoal::Remaining() const {
@@ -151,9 +158,17 @@ void CollectionGoal::ShowValue(TargetCounter& shown) {
 int CollectionGoal::GetAssess(Slot& slot) {
     int assess = 0;
     const ISlotContent* kind = target.Get();
-    for (ISlotContent* content : slot.Content())
-        if (content && kind && kind->EqualContent(content))
+    // The cell's contents one by one (as `Slot::Content` lists them, without making the list):
+    // a rocket asks this of every cell for every goal each time it aims.
+    if (kind) {
+        if (const ISlotContent* block = slot.block(); block && kind->EqualContent(block))
             assess += 10;
+        if (const ISlotContent* chip = slot.chip(); chip && kind->EqualContent(chip))
+            assess += 10;
+        for (const engine::Ref<ISlotModifier>& modifier : slot.modifiers)
+            if (const ISlotContent* held = modifier.Get(); held && kind->EqualContent(held))
+                assess += 10;
+    }
     if (ISlotContent* top = slot.GetCurrentContent())
         if (IDestroyable* destroyable = top->destroyable())
             assess += destroyable->destroyReward();
@@ -177,6 +192,8 @@ std::optional<BoardSession::CollectionGoal> CollectionGoal::CollectionFor(std::s
     BoardSession::CollectionGoal view;
     view.count = Remaining();
     view.complete = IsComplete();
+    view.nodeTarget = engine::Ref<engine::Transform>(GetNodeTarget());
+    view.collectionEffect = collectionEffect;
     const engine::Ref<CollectionGoal> self(this);
     view.collect = [self](ISlotContent& content) {
         if (CollectionGoal* goal = self.Get())

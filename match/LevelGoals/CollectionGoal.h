@@ -6,6 +6,10 @@
 #include "match/LevelGoals/IDeepLevelGoal.h"
 #include "match/LevelGoals/ILevelGoal.h"
 
+namespace engine {
+class Transform;
+} // namespace engine
+
 class CollectionEffect;
 class ISlotContent;
 
@@ -60,6 +64,8 @@ public:
     /// the counter (the amount drops when it arrives, also when the counter died meanwhile), or
     /// takes one off the amount at once without an icon template or without a counter to aim at.
     void Collect(ISlotContent& content);
+    /// The node target of the in-game counter, where icons fly; null without a counter or node.
+    engine::Transform* GetNodeTarget() const;
     /// The remaining amount: live target pieces not being destroyed (`toDestroyAllTargets`)
     /// or `count`.
     int Remaining() const;

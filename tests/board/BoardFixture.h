@@ -32,6 +32,7 @@ public:
     int score = 0;
     bool complete = false;                                         // every goal reads complete
     std::vector<CollectionGoal> goals;                             // handed out for every short name
+    std::vector<Goal> allGoals;                                    // the session's goals, for the rockets
     std::optional<InsertionOrderedMap<ItemColor, ItemColor>> mask; // none: all six colours
     engine::Ref<SlotRenderer> background;                          // the rule's background-mesh template
 
@@ -45,6 +46,7 @@ public:
     bool IsCompleteTarget() override { return complete; }
     bool sessionAssistantEnabled() const override { return true; }
     std::vector<CollectionGoal> CollectionGoals(std::string_view) override { return goals; }
+    std::vector<Goal> Goals() override { return allGoals; }
     PlayingMode GetMode() const override { return mode; }
     bool SetMode(PlayingMode newMode) override {
         if (mode != PlayingMode::Wait)

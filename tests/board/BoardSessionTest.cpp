@@ -29,6 +29,7 @@ TEST(BoardSessionTest, WithNoneCurrentTheBoardSeesNoSession) {
     EXPECT_FALSE(none.stackColor().has_value());
     EXPECT_FALSE(none.HasGoal("FloodGoal"));
     EXPECT_TRUE(none.CollectionGoals("Ice").empty());
+    EXPECT_TRUE(none.Goals().empty()) << "no goal is open without a session";
     EXPECT_EQ(&none.chipPhysic(), &IChipPhysic::defaultPhysic());
     Project::onPlayingModeChanged.Remove(token);
 }

@@ -127,3 +127,29 @@ TEST_F(CollectionGoalTest, DeepWindowStaysWhenNoTargetIsLeft) {
 }
 
 } // namespace
+
+TEST_F(CollectionGoalTest, TheBoardSeesWhereIconsFlyAndWhetherEachGoalIsOpen) {
+    SessionInfo& session = Start(Level({Goal("FlyingStoneGoal", {{"count", 1}})}));
+    CollectionGoal& goal = FirstGoal<CollectionGoal>();
+
+    std::vector<BoardSession::CollectionGoal> before = session.CollectionGoals("Stone");
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0].nodeTarget.Get(), nullptr) << "no counter yet";
+    EXPECT_EQ(before[0].collectionEffect.Get(), goal.collectionEffect.Get());
+
+    TargetCounter& counter = Shown(goal);
+    const std::vector<BoardSession::CollectionGoal> seen = session.CollectionGoals("Stone");
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_NE(goal.GetNodeTarget(), nullptr);
+    EXPECT_EQ(seen[0].nodeTarget.Get(), goal.GetNodeTarget());
+    EXPECT_EQ(goal.GetNodeTarget(), counter.nodeTarget.Get());
+
+    const std::vector<BoardSession::Goal> goals = session.Goals();
+    ASSERT_EQ(goals.size(), 1u);
+    EXPECT_FALSE(goals[0].IsComplete());
+    goal.count = 0;
+    EXPECT_TRUE(goals[0].IsComplete()) << "the view reads the goal as it is now";
+    goal.Kill();
+    RunFrames(1);
+    EXPECT_TRUE(goals[0].IsComplete()) << "a goal that is gone is open no more";
+}

@@ -155,10 +155,12 @@ TEST_F(ModeMachineTest, OneSwapRunsTheModesToTheNextWait) {
     const std::vector<PlayingMode> head{PlayingMode::Matching, PlayingMode::Matching, PlayingMode::Gravity,
                                         PlayingMode::Matching};
     EXPECT_EQ(std::vector<PlayingMode>(modes.begin(), modes.begin() + 4), head);
-    const std::vector<PlayingMode> tail{PlayingMode::Reaction, PlayingMode::Shuffle, PlayingMode::TargetChecking,
+    // The match reactions (the rocket stack's cleaner) take one pass, the empty list one more.
+    const std::vector<PlayingMode> tail{PlayingMode::Reaction,         PlayingMode::Reaction,
+                                        PlayingMode::Shuffle,          PlayingMode::TargetChecking,
                                         PlayingMode::ResourceChecking, PlayingMode::Wait};
-    EXPECT_EQ(std::vector<PlayingMode>(modes.end() - 5, modes.end()), tail);
-    for (std::size_t i = 4; i + 5 < modes.size(); ++i)
+    EXPECT_EQ(std::vector<PlayingMode>(modes.end() - 6, modes.end()), tail);
+    for (std::size_t i = 4; i + 6 < modes.size(); ++i)
         EXPECT_TRUE(modes[i] == PlayingMode::Gravity || modes[i] == PlayingMode::Matching) << i;
 }
 

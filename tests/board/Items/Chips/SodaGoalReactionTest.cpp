@@ -48,11 +48,16 @@ protected:
 };
 
 TEST_F(SodaGoalReactionTest, TakesPartOnlyWithAFloodGoal) {
-    EXPECT_TRUE(Reaction::GetReactions().empty());
+    // Other pieces' reactions (the rocket stack's cleaner) take part in every session.
+    const auto sodaReactions = [] {
+        std::size_t found = 0;
+        for (const std::unique_ptr<Reaction>& reaction : Reaction::GetReactions())
+            found += dynamic_cast<SodaGoalReaction*>(reaction.get()) ? 1 : 0;
+        return found;
+    };
+    EXPECT_EQ(sodaReactions(), 0u);
     flood.flood = true;
-    const std::vector<std::unique_ptr<Reaction>> reactions = Reaction::GetReactions();
-    ASSERT_EQ(reactions.size(), 1u);
-    EXPECT_NE(dynamic_cast<SodaGoalReaction*>(reactions[0].get()), nullptr);
+    EXPECT_EQ(sodaReactions(), 1u);
 }
 
 TEST_F(SodaGoalReactionTest, DropsTwoSodaChipsApartWhenNoneIsInPlay) {
