@@ -128,6 +128,7 @@ std::vector<std::pair<std::string, WidgetsScript::Section>>& Sections() {
         {"scoreCounter", DumpScoreCounter},
         {"itemCounters", DumpItemCounters},
         {"levelGrid", DumpLevelGrid},
+        {"boosters", [] { return BoostersScript::Dump(); }},
     };
     return sections;
 }

@@ -16,7 +16,8 @@ using nlohmann::ordered_json;
 TEST(WidgetsScriptTest, AddedSectionsFollowTheBuiltInOnesAndNamesAreNotReused) {
     WidgetsScript::Install();
     int count = 2;
-    WidgetsScript::AddSection("boosters", [&count] { return ordered_json{{"count", count}}; });
+    WidgetsScript::AddSection("extra", [&count] { return ordered_json{{"count", count}}; });
+    EXPECT_THROW(WidgetsScript::AddSection("extra", [] { return ordered_json(); }), std::logic_error);
     EXPECT_THROW(WidgetsScript::AddSection("boosters", [] { return ordered_json(); }), std::logic_error);
     EXPECT_THROW(WidgetsScript::AddSection("hearts", [] { return ordered_json(); }), std::logic_error);
 
@@ -26,13 +27,13 @@ TEST(WidgetsScriptTest, AddedSectionsFollowTheBuiltInOnesAndNamesAreNotReused) {
     for (const auto& [key, value] : dump.items())
         keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"dump", "moves", "hearts", "scoreBar", "scoreCounter", "itemCounters",
-                                              "levelGrid", "boosters"}));
+                                              "levelGrid", "boosters", "extra"}));
     EXPECT_TRUE(dump["moves"].is_null());
     EXPECT_EQ(dump["hearts"], ordered_json::array());
     EXPECT_TRUE(dump["scoreBar"].is_null());
     EXPECT_EQ(dump["itemCounters"], ordered_json::array());
     EXPECT_TRUE(dump["levelGrid"].is_null());
     count = 3;
-    EXPECT_EQ(Dumps::Make("widgets")["boosters"]["count"], 3);
+    EXPECT_EQ(Dumps::Make("widgets")["extra"]["count"], 3);
     engine::Runtime::Shutdown();
 }

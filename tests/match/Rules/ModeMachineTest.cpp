@@ -232,7 +232,9 @@ TEST_F(ModeMachineTest, ReactionPassFollowsEachResult) {
         });
         auto reaction = std::make_shared<ScriptedReaction>(c.script);
         SessionInfo& session = StartToWait();
-        ASSERT_TRUE(Rule().reactions.empty()); // the sample level has no board reaction of its own
+        // Only the scripted reaction runs: the sample level's own (the rocket stack cleaner) is
+        // left out, so the pass's modes are the case's alone.
+        Rule().reactions.clear();
         session.AddReaction(reaction);
         Rule().reactors = LevelRule::Reactor::GenerateRectionList(Rule());
         modes.clear();
