@@ -66,27 +66,71 @@ int Camera::pixelWidth() const { return Mathf::RoundToInt(pixelRect().width); }
 
 int Camera::pixelHeight() const { return Mathf::RoundToInt(pixelRect().height); }
 
-Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
-    const Transform& t = transform();
-    const Vector3 local = glm::inverse(t.rotation()) * (world - t.position());
-    const float halfH = orthographicSize;
-    const float halfW = orthographicSize * aspect();
-    return {halfW != 0.0f ? local.x / (2.0f * halfW) + 0.5f : 0.5f,
-            halfH != 0.0f ? local.y / (2.0f * halfH) + 0.5f : 0.5f, local.z};
+Vector3 CameraProjection::WorldToViewportPoint(const Vector3& world) const {
+    // An unturned camera (the usual case) turns nothing: the rotation would give the same
+    // offset back, so it is skipped.
+    const bool turned = inverseRotation.w != 1.0f || inverseRotation.x != 0.0f || inverseRotation.y != 0.0f ||
+                        inverseRotation.z != 0.0f;
+    const Vector3 local = turned ? inverseRotation * (world - position) : world - position;
+    return {halfWidth != 0.0f ? local.x / (2.0f * halfWidth) + 0.5f : 0.5f,
+            halfHeight != 0.0f ? local.y / (2.0f * halfHeight) + 0.5f : 0.5f, local.z};
 }
 
-Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
+Vector3 CameraProjection::WorldToScreenPoint(const Vector3& world) const {
+    const Vector3 v = WorldToViewportPoint(world);
+    return {pixels.x + v.x * pixels.width, pixels.y + v.y * pixels.height, v.z};
+}
+
+Vector3 CameraProjection::ScreenToViewportPoint(const Vector3& screen) const {
+    const Rect& r = pixels;
+    return {r.width > 0.0f ? (screen.x - r.x) / r.width : 0.0f, r.height > 0.0f ? (screen.y - r.y) / r.height : 0.0f,
+            screen.z};
+}
+
+Vector3 CameraProjection::ViewportToWorldPoint(const Vector3& viewport) const {
+    const Vector3 local((viewport.x - 0.5f) * 2.0f * halfWidth, (viewport.y - 0.5f) * 2.0f * halfHeight, viewport.z);
+    return position + rotation * local;
+}
+
+Ray CameraProjection::ScreenPointToRay(const Vector3& screen) const {
+    const Vector3 viewport = ScreenToViewportPoint(screen);
+    const Vector3 origin = ViewportToWorldPoint({viewport.x, viewport.y, nearClipPlane});
+    return Ray(origin, rotation * Vector3(0.0f, 0.0f, 1.0f));
+}
+
+CameraProjection Camera::Projection() const {
+    const ProjectionKey key{Transform::ChangeCount(),
+                            gameObject().TreeVersion(),
+                            Screen::width(),
+                            Screen::height(),
+                            orthographicSize,
+                            fixedAspect,
+                            nearClipPlane,
+                            rect};
+    if (projected && key == projectionKey)
+        return projection;
     const Transform& t = transform();
-    const float halfH = orthographicSize;
-    const float halfW = orthographicSize * aspect();
-    const Vector3 local((viewport.x - 0.5f) * 2.0f * halfW, (viewport.y - 0.5f) * 2.0f * halfH, viewport.z);
-    return t.position() + t.rotation() * local;
+    CameraProjection& p = projection;
+    p.position = t.position();
+    p.rotation = t.rotation();
+    p.inverseRotation = glm::inverse(p.rotation);
+    p.halfHeight = orthographicSize;
+    p.halfWidth = orthographicSize * aspect();
+    p.pixels = pixelRect();
+    p.nearClipPlane = nearClipPlane;
+    projectionKey = key;
+    projected = true;
+    return p;
+}
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& world) const { return Projection().WorldToViewportPoint(world); }
+
+Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
+    return Projection().ViewportToWorldPoint(viewport);
 }
 
 Vector3 Camera::ScreenToViewportPoint(const Vector3& screen) const {
-    const Rect r = pixelRect();
-    return {r.width > 0.0f ? (screen.x - r.x) / r.width : 0.0f, r.height > 0.0f ? (screen.y - r.y) / r.height : 0.0f,
-            screen.z};
+    return Projection().ScreenToViewportPoint(screen);
 }
 
 Vector3 Camera::ViewportToScreenPoint(const Vector3& viewport) const {
@@ -94,19 +138,18 @@ Vector3 Camera::ViewportToScreenPoint(const Vector3& viewport) const {
     return {r.x + viewport.x * r.width, r.y + viewport.y * r.height, viewport.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
-    return ViewportToScreenPoint(WorldToViewportPoint(world));
-}
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const { return Projection().WorldToScreenPoint(world); }
 
 Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
     return ViewportToWorldPoint(ScreenToViewportPoint(screen));
 }
 
-Ray Camera::ScreenPointToRay(const Vector3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+Ray Camera::ScreenPointToRay(const Vector3& screen) const { return Projection().ScreenPointToRay(screen); }
 
 Ray Camera::ViewportPointToRay(const Vector3& viewport) const {
-    const Vector3 origin = ViewportToWorldPoint({viewport.x, viewport.y, nearClipPlane});
-    return Ray(origin, transform().forward());
+    const CameraProjection p = Projection();
+    const Vector3 origin = p.ViewportToWorldPoint({viewport.x, viewport.y, nearClipPlane});
+    return Ray(origin, p.rotation * Vector3(0.0f, 0.0f, 1.0f));
 }
 
 Camera* Camera::main() {

@@ -6,9 +6,30 @@
 #include "engine/base/Rect.h"
 #include "engine/runtime/Behaviour.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
+
+/// One camera's world-to-screen mapping at one moment: the camera's pose and pixel rectangle
+/// read once, so many points map exactly as `Camera::WorldToScreenPoint` maps them without
+/// walking the camera's transform for each. Valid while the camera, its parents and the
+/// screen stay as they were.
+struct CameraProjection {
+    Vector3 position{0.0f, 0.0f, 0.0f};
+    Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Quaternion inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float halfWidth = 0.0f;  // world units from the centre to the right edge
+    float halfHeight = 0.0f; // world units from the centre to the top edge
+    Rect pixels;             // the camera's pixel rectangle
+    float nearClipPlane = 0.0f;
+
+    Vector3 WorldToViewportPoint(const Vector3& world) const;
+    Vector3 WorldToScreenPoint(const Vector3& world) const;
+    Vector3 ScreenToViewportPoint(const Vector3& screen) const;
+    Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
+    Ray ScreenPointToRay(const Vector3& screen) const;
+};
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
@@ -56,6 +77,8 @@ public:
     int pixelHeight() const;
 
     Vector3 WorldToScreenPoint(const Vector3& world) const;
+    /// The mapping WorldToScreenPoint applies, read now (for mapping many points).
+    CameraProjection Projection() const;
     /// `screen.z` is the distance in front of the camera of the returned point.
     Vector3 ScreenToWorldPoint(const Vector3& screen) const;
     Vector3 WorldToViewportPoint(const Vector3& world) const;
@@ -75,6 +98,20 @@ public:
 
 private:
     float fixedAspect = 0.0f; // 0: follow the pixel rect
+
+    // What the kept projection was read from: while the transforms, the tree, the screen and
+    // these fields read the same, the projection is current.
+    struct ProjectionKey {
+        std::uint64_t changes = 0;
+        std::uint64_t version = 0;
+        int screenWidth = 0, screenHeight = 0;
+        float orthographicSize = 0.0f, fixedAspect = 0.0f, nearClipPlane = 0.0f;
+        Rect rect;
+        bool operator==(const ProjectionKey&) const = default;
+    };
+    mutable ProjectionKey projectionKey;
+    mutable CameraProjection projection;
+    mutable bool projected = false;
 };
 
 } // namespace engine

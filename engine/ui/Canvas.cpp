@@ -245,6 +245,12 @@ void Canvas::VisitDrawn(const UIDrawnVisitor& visit) {
         base.canvas = b.canvas;
         base.root = b.root;
         base.camera = b.root->EventCamera();
+        // The camera is read once per canvas and walk, not once per point it maps.
+        CameraProjection projection;
+        if (base.camera) {
+            projection = base.camera->Projection();
+            base.projection = &projection;
+        }
         if (!b.canvas->batch)
             b.canvas->batch = std::make_unique<CanvasBatch>();
         b.canvas->batch->Visit(*b.canvas, base, visit);

@@ -15,6 +15,7 @@
 namespace engine {
 
 class Camera;
+struct CameraProjection;
 class CanvasBatch;
 class GameObject;
 class Graphic;
@@ -48,6 +49,8 @@ struct UIContext {
     bool raycaster = false;         // a GraphicRaycaster on this canvas or one above receives ray casts
     bool clipped = false;           // inside at least one Mask
     Rect clip;                      // when clipped: the masks' intersection, screen pixels (bottom-left origin)
+    /// The camera's mapping, read once for the walk; null: ask `camera` (or there is none).
+    const CameraProjection* projection = nullptr;
 };
 
 /// Called for every active object of every enabled canvas, in draw order (back to front).

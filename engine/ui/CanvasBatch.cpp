@@ -169,6 +169,7 @@ void CanvasBatch::Visit(Canvas& canvas, UIContext base, const UIDrawnVisitor& vi
     // What the objects above a nested canvas give it, top down.
     UIContext above;
     above.camera = base.camera;
+    above.projection = base.projection;
     for (std::size_t i = 0; i < aboveCount; ++i) {
         applyRaycaster(nodes[i], above);
         applyGroups(nodes[i], above);

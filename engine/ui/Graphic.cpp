@@ -34,7 +34,10 @@ const bool graphicColorAnimated = [] {
 Vector2 UIProjector::ToList(const Vector3& local) const {
     const Vector3 world = origin + axisX * local.x + axisY * local.y + axisZ * local.z;
     Vector2 screen(world.x, world.y);
-    if (camera) {
+    if (projection) {
+        const Vector3 s = projection->WorldToScreenPoint(world);
+        screen = {s.x, s.y};
+    } else if (camera) {
         const Vector3 s = camera->WorldToScreenPoint(world);
         screen = {s.x, s.y};
     }
@@ -176,6 +179,7 @@ UIProjector Graphic::MakeProjector(const UIContext& ctx) const {
     p.axisY = placed.axisY;
     p.axisZ = placed.axisZ;
     p.camera = ctx.camera;
+    p.projection = ctx.projection;
     p.screenHeight = static_cast<float>(Screen::height());
     return p;
 }

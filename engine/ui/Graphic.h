@@ -14,6 +14,7 @@
 namespace engine {
 
 class Camera;
+struct CameraProjection;
 class Canvas;
 class Mask;
 class RectTransform;
@@ -46,6 +47,8 @@ struct UIProjector {
     Vector3 axisY{0.0f, 1.0f, 0.0f};
     Vector3 axisZ{0.0f, 0.0f, 1.0f};
     const Camera* camera = nullptr; // null: world units are screen pixels
+    /// The camera's mapping read for this walk; null: ask `camera`.
+    const CameraProjection* projection = nullptr;
     float screenHeight = 0.0f;
 
     Vector2 ToList(const Vector3& local) const;

@@ -8,6 +8,8 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <functional>
+
 using namespace engine;
 
 namespace {
@@ -146,4 +148,74 @@ TEST_F(CameraTest, AllCamerasAreInDepthOrderThenCreationOrder) {
     Destroy(b.gameObject());
     RunFrames(1);
     EXPECT_EQ(Camera::allCamerasCount(), 2);
+}
+
+// The camera keeps its projection between calls: every input it was read from must make it
+// read again, and a kept mapping must agree with a fresh camera's.
+TEST_F(CameraTest, KeptProjectionFollowsEveryChangeOfItsInputs) {
+    Camera& c = MakeCamera("cam", {2.0f, 1.0f, -10.0f});
+    GameObject& rig = GameObject::Create("rig");
+    const Vector3 probe(3.0f, 2.0f, 0.0f);
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"moved",
+         [&] {
+             c.transform().SetPosition({4.0f, 1.0f, -10.0f});
+         }},
+        {"turned",
+         [&] {
+             c.transform().SetEulerAngles({0.0f, 0.0f, 90.0f});
+         }},
+        {"parent moved",
+         [&] {
+             c.transform().SetParent(&rig.transform(), false);
+             rig.transform().SetPosition({1.0f, -2.0f, 0.0f});
+         }},
+        {"zoomed", [&] { c.orthographicSize = 3.0f; }},
+        {"viewport", [&] { c.rect = Rect(0.0f, 0.0f, 0.5f, 1.0f); }},
+        {"aspect", [&] { c.SetAspect(1.0f); }},
+        {"near plane", [&] { c.nearClipPlane = 2.0f; }},
+        {"screen", [] { Screen::SetSize(720, 1280); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const Vector3 before = c.WorldToScreenPoint(probe);
+        const Ray rayBefore = c.ScreenPointToRay({100.0f, 200.0f, 0.0f});
+        change.apply();
+        // What a camera reading everything anew gives: one built in the same place now.
+        GameObject& fresh = GameObject::Create("fresh");
+        Camera& f = fresh.AddComponent<Camera>();
+        f.orthographicSize = c.orthographicSize;
+        f.rect = c.rect;
+        f.nearClipPlane = c.nearClipPlane;
+        if (c.aspect() != f.aspect())
+            f.SetAspect(c.aspect());
+        fresh.transform().SetPosition(c.transform().position());
+        fresh.transform().SetRotation(c.transform().rotation());
+        const Vector3 after = c.WorldToScreenPoint(probe);
+        EXPECT_TRUE(Near(after, f.WorldToScreenPoint(probe)));
+        EXPECT_TRUE(
+            Near(c.ScreenPointToRay({100.0f, 200.0f, 0.0f}).origin, f.ScreenPointToRay({100.0f, 200.0f, 0.0f}).origin));
+        EXPECT_TRUE(Near(c.ScreenPointToRay({100.0f, 200.0f, 0.0f}).direction,
+                         f.ScreenPointToRay({100.0f, 200.0f, 0.0f}).direction));
+        // Every change above moves the probe's screen point or the ray.
+        const Ray rayAfter = c.ScreenPointToRay({100.0f, 200.0f, 0.0f});
+        EXPECT_FALSE(Near(after, before) && Near(rayAfter.origin, rayBefore.origin)) << "nothing moved";
+    }
+}
+
+// A projection read once maps points exactly as the camera does.
+TEST_F(CameraTest, ProjectionMapsAsTheCameraDoes) {
+    Camera& c = MakeCamera("cam", {2.0f, 1.0f, -10.0f}, {10.0f, 20.0f, 30.0f}, 4.0f);
+    c.rect = Rect(0.1f, 0.2f, 0.7f, 0.6f);
+    const CameraProjection p = c.Projection();
+    for (const Vector3& w : {Vector3(0.0f, 0.0f, 0.0f), Vector3(3.5f, -2.25f, 7.0f), Vector3(-9.0f, 4.0f, 1.0f)}) {
+        const Vector3 a = p.WorldToScreenPoint(w), b = c.WorldToScreenPoint(w);
+        EXPECT_EQ(a.x, b.x);
+        EXPECT_EQ(a.y, b.y);
+        EXPECT_EQ(a.z, b.z);
+    }
 }
