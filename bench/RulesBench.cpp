@@ -144,6 +144,7 @@ void BM_ChainDrawFrame(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(path.size()));
+    state.counters["colliders"] = static_cast<double>(engine::Physics2D::LiveColliderCount());
 }
 BENCHMARK(BM_ChainDrawFrame);
 
