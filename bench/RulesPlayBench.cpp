@@ -1,4 +1,5 @@
 #include "engine/base/Log.h"
+#include "engine/data/DataFolder.h"
 #include "engine/data/Prefabs.h"
 #include "engine/data/Resources.h"
 #include "engine/runtime/Clock.h"
@@ -33,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -67,10 +69,17 @@ public:
         ILiveContent::all.clear();
         SessionInfo::SetCurrent(nullptr);
         engine::Runtime::Shutdown();
+        engine::Resources::SetRoot({});
+        engine::DataFolder::SetOverride({});
+        std::error_code ignored;
+        std::filesystem::remove_all(data, ignored);
     }
 
     bool Start() {
         engine::Log::SetEchoToStderr(false);
+        // What the session saves goes to a folder of the run's own, never the player's.
+        std::filesystem::create_directories(data);
+        engine::DataFolder::SetOverride(data);
         engine::Time::SetClock(std::make_unique<engine::FixedStepClock>());
         const std::filesystem::path assets = bench::AssetsFolder();
         engine::Prefabs::SetRoot(assets);
@@ -235,6 +244,7 @@ private:
     }
 
     int number;
+    std::filesystem::path data = std::filesystem::temp_directory_path() / "bistro-rulesplaybench";
 };
 
 // Budget: a tap or chain level auto-played headless takes under 0.5 ms per frame in full
