@@ -312,12 +312,13 @@ namespace {
 
 // What one search knows of each cell it met: the colour of its content, read once (the cast
 // to a coloured piece is the costly part of a walk), the last walk that reached it and whether
-// an earlier group took it. An open-addressing table keyed by the cell, so that a walk over a
-// large board allocates nothing per cell.
+// an earlier group took it. An open-addressing table keyed by the cell's object handle, so that
+// a walk over a large board allocates nothing per cell and tells a cell it has already been
+// through from its neighbour's handle alone, before looking the neighbour up.
 class CellMarks {
 public:
     struct Mark {
-        const Slot* cell = nullptr;
+        std::uint64_t key = 0;  // 0: a free place (a live object's generation is never 0)
         std::uint32_t walk = 0; // 0: no walk yet
         bool taken = false;
         bool colorRead = false;
@@ -329,19 +330,25 @@ public:
         while (capacity < expected * 2)
             capacity *= 2;
         table.resize(capacity);
+        Bits();
     }
 
-    // The mark of a non-null cell, made on first use. Valid until the next call.
-    Mark& At(const Slot* cell) {
+    static std::uint64_t Key(engine::ObjectHandle handle) {
+        return static_cast<std::uint64_t>(handle.generation) << 32 | handle.index;
+    }
+
+    // The mark of a handle, made on first use. Valid until the next call.
+    Mark& At(std::uint64_t key) {
         if ((count + 1) * 2 > table.size())
             Grow();
-        Mark& mark = Probe(table, cell);
-        if (!mark.cell) {
-            mark.cell = cell;
+        Mark& mark = Probe(table, bits, key);
+        if (mark.key == 0) {
+            mark.key = key;
             ++count;
         }
         return mark;
     }
+    Mark& At(const Slot* cell) { return At(Key(cell->GetHandle())); }
 
     std::optional<ItemColor> Color(const Slot* cell) {
         Mark& mark = At(cell);
@@ -353,29 +360,34 @@ public:
     }
 
 private:
-    // Fibonacci hashing: the top bits of the product spread neighbouring addresses apart.
-    static Mark& Probe(std::vector<Mark>& in, const Slot* cell) {
+    // Fibonacci hashing: the top bits of the product spread neighbouring handles apart.
+    static Mark& Probe(std::vector<Mark>& in, int bits, std::uint64_t key) {
         const std::size_t mask = in.size() - 1;
-        int bits = 0;
-        while ((std::size_t{1} << bits) < in.size())
-            ++bits;
-        const std::uint64_t key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(cell));
         std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - bits)) & mask;
-        while (in[at].cell && in[at].cell != cell)
+        while (in[at].key != 0 && in[at].key != key)
             at = (at + 1) & mask;
         return in[at];
     }
 
+    void Bits() {
+        bits = 0;
+        while ((std::size_t{1} << bits) < table.size())
+            ++bits;
+    }
+
     void Grow() {
         std::vector<Mark> wider(table.size() * 2);
+        const int widerBits = bits + 1;
         for (const Mark& mark : table)
-            if (mark.cell)
-                Probe(wider, mark.cell) = mark;
+            if (mark.key != 0)
+                Probe(wider, widerBits, mark.key) = mark;
         table.swap(wider);
+        Bits();
     }
 
     std::vector<Mark> table;
     std::size_t count = 0;
+    int bits = 0;
 };
 
 // The recursive walk of `Matcher` over an explicit stack, in the same order: a cell is added
@@ -409,8 +421,10 @@ std::vector<Slot*> Walk(std::vector<Slot*> list, Slot* slot, CellMarks& marks, s
             ++frame.next;
             if (!Utils::IsStraight(side))
                 continue;
+            if (marks.At(CellMarks::Key(neighbourRef.GetHandle())).walk == walk)
+                continue;
             Slot* neighbour = neighbourRef.Get();
-            if (!neighbour || !neighbour->isActiveSlot || marks.At(neighbour).walk == walk)
+            if (!neighbour || !neighbour->isActiveSlot)
                 continue;
             const std::optional<ItemColor> near = marks.Color(neighbour);
             if (near && ItemColorUtils::IsMatchWith(*near, frame.color))
