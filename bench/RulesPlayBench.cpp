@@ -60,7 +60,7 @@ struct PlayRecord {
 // so the 2D ray cast finds the cell as a finger would.
 class AutoPlay {
 public:
-    explicit AutoPlay(int number) : number(number) {}
+    explicit AutoPlay(int level) : number(level) {}
     ~AutoPlay() {
         Project::ClearDelegates();
         if (FieldAssistant* field = FieldAssistant::main.Get())
