@@ -5,6 +5,7 @@
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Ref.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/SceneManager.h"
 #include "engine/runtime/Time.h"
@@ -13,10 +14,13 @@
 #include "bench/BenchAssets.h"
 #include "board/Items/Chips/SimpleChip.h"
 #include "board/Items/FieldAssistant.h"
+#include "board/Items/ISlotContent.h"
 #include "board/Items/Slot.h"
 #include "board/LevelDesign.h"
 #include "board/SpecialRenderers/Line.h"
 #include "core/Assistants/GameCore/Content.h"
+#include "core/Assistants/GameCore/ILiveContent.h"
+#include "core/Assistants/Project.h"
 #include "match/Features/MatchChain/MatchChainRule.h"
 #include "match/Features/MatchClick/MatchClickRule.h"
 #include "match/SessionInfo.h"
@@ -36,6 +40,17 @@ using int2 = Tavrik::GameCore::int2;
 struct RuleBoard {
     std::shared_ptr<LevelDesign> level;
     engine::Ref<FieldAssistant> field;
+
+    // The board goes with its benchmark, so that the next one does not query its colliders too.
+    ~RuleBoard() {
+        Project::ClearDelegates();
+        if (FieldAssistant* built = field.Get())
+            built->RemoveField();
+        ISlotContent::gravityLockers.clear();
+        ILiveContent::all.clear();
+        SessionInfo::SetCurrent(nullptr);
+        engine::Runtime::Shutdown();
+    }
 
     bool Prepare(const char* file) {
         engine::Log::SetEchoToStderr(false);
@@ -144,6 +159,7 @@ void BM_ChainDrawFrame(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(path.size()));
+    state.counters["colliders"] = static_cast<double>(engine::Physics2D::LiveColliderCount());
 }
 BENCHMARK(BM_ChainDrawFrame);
 

@@ -5,10 +5,12 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/runtime/Transform.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/mat2x2.hpp>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <utility>
 
@@ -54,6 +56,28 @@ bool BoxCollider2D::OverlapPoint(const Vector2& point) const {
     const Vector2 half = glm::abs(size) * 0.5f;
     return std::fabs(local.x) <= half.x && std::fabs(local.y) <= half.y;
 }
+
+void BoxCollider2D::WorldBounds(Vector2& low, Vector2& high) const {
+    const PlaneMap m = MapOf(transform());
+    if (m.degenerate) {
+        low = Vector2(1.0f);
+        high = Vector2(-1.0f);
+        return;
+    }
+    const Vector2 half = glm::abs(size) * 0.5f;
+    low = high = m.origin + m.linear * (offset - half);
+    for (const Vector2 corner : {Vector2(half.x, -half.y), Vector2(-half.x, half.y), half}) {
+        const Vector2 at = m.origin + m.linear * (offset + corner);
+        low = glm::min(low, at);
+        high = glm::max(high, at);
+    }
+    // The exact test maps the point back through the inverse: allow for its rounding.
+    const Vector2 margin = (glm::abs(low) + glm::abs(high) + (high - low)) * 1e-4f + 1e-6f;
+    low -= margin;
+    high += margin;
+}
+
+Vector4 BoxCollider2D::ShapeKey() const { return {offset.x, offset.y, size.x, size.y}; }
 
 bool BoxCollider2D::IntersectRay(const Vector2& origin, const Vector2& direction, float maxDistance,
                                  RaycastHit2D& hit) const {

@@ -17,6 +17,8 @@ public:
     Vector2 size{1.0f, 1.0f};
 
     bool OverlapPoint(const Vector2& point) const override;
+    void WorldBounds(Vector2& low, Vector2& high) const override;
+    Vector4 ShapeKey() const override;
     bool IntersectRay(const Vector2& origin, const Vector2& direction, float maxDistance,
                       RaycastHit2D& hit) const override;
 };

@@ -4,6 +4,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/runtime/Transform.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include <cmath>
@@ -30,6 +31,16 @@ bool CircleCollider2D::OverlapPoint(const Vector2& point) const {
     const float r = WorldRadius();
     return glm::dot(d, d) <= r * r;
 }
+
+void CircleCollider2D::WorldBounds(Vector2& low, Vector2& high) const {
+    const Vector2 center = WorldCenter();
+    const float r = WorldRadius();
+    const Vector2 margin = (glm::abs(center) + r) * 1e-4f + 1e-6f;
+    low = center - r - margin;
+    high = center + r + margin;
+}
+
+Vector4 CircleCollider2D::ShapeKey() const { return {offset.x, offset.y, radius, 0.0f}; }
 
 bool CircleCollider2D::IntersectRay(const Vector2& origin, const Vector2& direction, float maxDistance,
                                     RaycastHit2D& hit) const {

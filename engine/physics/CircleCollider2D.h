@@ -21,6 +21,8 @@ public:
     float WorldRadius() const;
 
     bool OverlapPoint(const Vector2& point) const override;
+    void WorldBounds(Vector2& low, Vector2& high) const override;
+    Vector4 ShapeKey() const override;
     bool IntersectRay(const Vector2& origin, const Vector2& direction, float maxDistance,
                       RaycastHit2D& hit) const override;
 };

@@ -31,6 +31,14 @@ public:
     virtual bool IntersectRay(const Vector2& origin, const Vector2& direction, float maxDistance,
                               RaycastHit2D& hit) const = 0;
 
+    /// A box on the world XY plane that holds the shape, edges included, with a small margin
+    /// for rounding: the point queries test the exact shape only inside it. Empty (low above
+    /// high) for a shape that cannot hold a point.
+    virtual void WorldBounds(Vector2& low, Vector2& high) const = 0;
+    /// The collider's own shape values (`offset` and the shape's size): when they change, its
+    /// `WorldBounds` change with them although no transform moved.
+    virtual Vector4 ShapeKey() const = 0;
+
     /// The world z of the object, which decides which of several colliders is in front:
     /// the camera looks along +z, so the smallest z is nearest to it.
     float Depth() const;

@@ -24,6 +24,7 @@ public:
     void Add(T& item) {
         Remove(item);
         entries.push_back({Ref<T>(item), nextStamp++});
+        ++version;
     }
 
     /// Removes `item`, and the entries of destroyed members with it.
@@ -33,6 +34,7 @@ public:
             std::remove_if(entries.begin(), entries.end(),
                            [handle](const Entry& e) { return e.item.GetHandle() == handle || !e.item.IsValid(); }),
             entries.end());
+        ++version;
     }
 
     std::size_t LiveCount() const {
@@ -44,10 +46,14 @@ public:
     }
 
     const std::vector<Entry>& Entries() const { return entries; }
+    /// Moves on with every `Add` and `Remove`: what was derived from the entries is current
+    /// while it reads the same.
+    std::uint64_t Version() const { return version; }
 
 private:
     std::vector<Entry> entries;
     std::uint64_t nextStamp = 1;
+    std::uint64_t version = 0;
 };
 
 } // namespace engine

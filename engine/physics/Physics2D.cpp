@@ -43,16 +43,68 @@ void ForEachLive(int layerMask, Fn&& fn) {
     }
 }
 
+// The broad phase of point queries: the world box of each live collider, in enabling order.
+// The boxes stand while no transform has changed and the registry holds the same entries; a
+// collider whose own shape values changed since is boxed again when a query reaches it.
+struct Boxed {
+    Ref<Collider2D> item;
+    std::uint64_t enabledAt;
+    Vector2 low;
+    Vector2 high;
+    Vector4 shape;
+};
+
+struct BoxIndex {
+    bool built = false;
+    std::uint64_t transforms = 0;
+    std::uint64_t registry = 0;
+    std::vector<Boxed> boxes;
+};
+
+void Box(Boxed& b, const Collider2D& c) {
+    c.WorldBounds(b.low, b.high);
+    b.shape = c.ShapeKey();
+}
+
+std::vector<Boxed>& CurrentBoxes() {
+    static BoxIndex index;
+    const std::uint64_t transforms = Transform::ChangeCount();
+    const std::uint64_t registry = R().Version();
+    if (!index.built || index.transforms != transforms || index.registry != registry) {
+        index.boxes.clear();
+        for (const auto& e : R().Entries())
+            if (const Collider2D* c = e.item.Get()) {
+                Boxed b{e.item, e.enabledAt, {}, {}, {}};
+                Box(b, *c);
+                index.boxes.push_back(b);
+            }
+        index.built = true;
+        index.transforms = transforms;
+        index.registry = registry;
+    }
+    return index.boxes;
+}
+
+bool Inside(const Boxed& b, const Vector2& point) {
+    return point.x >= b.low.x && point.x <= b.high.x && point.y >= b.low.y && point.y <= b.high.y;
+}
+
 std::vector<Candidate> Overlapping(const Vector2& point, int layerMask) {
+    const LayerMask mask(layerMask);
     std::vector<Candidate> found;
-    ForEachLive(layerMask, [&](Collider2D& c, std::uint64_t stamp) {
-        if (c.OverlapPoint(point)) {
-            RaycastHit2D hit;
-            hit.collider = Ref<Collider2D>(c);
-            hit.point = point;
-            found.push_back({&c, c.Depth(), stamp, hit});
-        }
-    });
+    for (Boxed& b : CurrentBoxes()) {
+        Collider2D* c = b.item.Get();
+        if (!c)
+            continue;
+        if (c->ShapeKey() != b.shape)
+            Box(b, *c);
+        if (!Inside(b, point) || !mask.Contains(c->gameObject().layer) || !c->OverlapPoint(point))
+            continue;
+        RaycastHit2D hit;
+        hit.collider = Ref<Collider2D>(*c);
+        hit.point = point;
+        found.push_back({c, c->Depth(), b.enabledAt, hit});
+    }
     std::sort(found.begin(), found.end(), InFront);
     return found;
 }

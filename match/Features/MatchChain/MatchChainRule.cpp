@@ -218,9 +218,15 @@ void MatchChainRule::UpdateStackLine() {
 
 void MatchChainRule::OnStackSizeChanged() {
     const bool full = static_cast<int>(slot_stack.size()) >= maxStackSize;
+    // The chain's cells looked up once, not once for every cell of the board.
+    std::vector<const Slot*> chained;
+    chained.reserve(slot_stack.size());
+    for (const engine::Ref<Slot>& cell : slot_stack)
+        if (const Slot* at = cell.Get())
+            chained.push_back(at);
     for (const auto& [position, ref] : Slot::allActive) {
         Slot* cell = ref.Get();
-        if (!cell || InStack(cell))
+        if (!cell || std::find(chained.begin(), chained.end(), cell) != chained.end())
             continue;
         if (!full) {
             cell->OnUnpress();

@@ -27,6 +27,7 @@
 #include "match/UI/Feedback.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <unordered_set>
@@ -307,12 +308,97 @@ engine::Routine MatchClickRule::GroupTap(engine::Ref<Slot> slot) {
 
 // --- Groups ---
 
-std::vector<Slot*> MatchClickRule::Matcher(std::vector<Slot*> list, Slot* slot) {
-    if (!slot || !ColorOf(slot->GetCurrentContent()))
+namespace {
+
+// What one search knows of each cell it met: the colour of its content, read once (the cast
+// to a coloured piece is the costly part of a walk), the last walk that reached it and whether
+// an earlier group took it. An open-addressing table keyed by the cell's object handle, so that
+// a walk over a large board allocates nothing per cell and tells a cell it has already been
+// through from its neighbour's handle alone, before looking the neighbour up.
+class CellMarks {
+public:
+    struct Mark {
+        std::uint64_t key = 0;  // 0: a free place (a live object's generation is never 0)
+        std::uint32_t walk = 0; // 0: no walk yet
+        bool taken = false;
+        bool colorRead = false;
+        std::optional<ItemColor> color;
+    };
+
+    explicit CellMarks(std::size_t expected) {
+        std::size_t capacity = 16;
+        while (capacity < expected * 2)
+            capacity *= 2;
+        table.resize(capacity);
+        Bits();
+    }
+
+    static std::uint64_t Key(engine::ObjectHandle handle) {
+        return static_cast<std::uint64_t>(handle.generation) << 32 | handle.index;
+    }
+
+    // The mark of a handle, made on first use. Valid until the next call.
+    Mark& At(std::uint64_t key) {
+        if ((count + 1) * 2 > table.size())
+            Grow();
+        Mark& mark = Probe(table, bits, key);
+        if (mark.key == 0) {
+            mark.key = key;
+            ++count;
+        }
+        return mark;
+    }
+    Mark& At(const Slot* cell) { return At(Key(cell->GetHandle())); }
+
+    std::optional<ItemColor> Color(const Slot* cell) {
+        Mark& mark = At(cell);
+        if (!mark.colorRead) {
+            mark.color = ColorOf(cell->GetCurrentContent());
+            mark.colorRead = true;
+        }
+        return mark.color;
+    }
+
+private:
+    // Fibonacci hashing: the top bits of the product spread neighbouring handles apart.
+    static Mark& Probe(std::vector<Mark>& in, int bits, std::uint64_t key) {
+        const std::size_t mask = in.size() - 1;
+        std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - bits)) & mask;
+        while (in[at].key != 0 && in[at].key != key)
+            at = (at + 1) & mask;
+        return in[at];
+    }
+
+    void Bits() {
+        bits = 0;
+        while ((std::size_t{1} << bits) < table.size())
+            ++bits;
+    }
+
+    void Grow() {
+        std::vector<Mark> wider(table.size() * 2);
+        const int widerBits = bits + 1;
+        for (const Mark& mark : table)
+            if (mark.key != 0)
+                Probe(wider, widerBits, mark.key) = mark;
+        table.swap(wider);
+        Bits();
+    }
+
+    std::vector<Mark> table;
+    std::size_t count = 0;
+    int bits = 0;
+};
+
+// The recursive walk of `Matcher` over an explicit stack, in the same order: a cell is added
+// when it is first reached, then its straight neighbours are followed one by one, each before
+// the next. `walk` tells this walk's cells from those of earlier walks sharing `marks`.
+std::vector<Slot*> Walk(std::vector<Slot*> list, Slot* slot, CellMarks& marks, std::uint32_t walk) {
+    if (!slot || !marks.Color(slot))
         return list;
-    std::unordered_set<const Slot*> inList(list.begin(), list.end());
-    // An explicit stack in the order of the recursive walk: a cell is added when it is first
-    // reached, then its straight neighbours are followed one by one, each before the next.
+    for (const Slot* listed : list)
+        if (listed)
+            marks.At(listed).walk = walk;
     struct Frame {
         Slot* cell;
         ItemColor color;
@@ -321,8 +407,9 @@ std::vector<Slot*> MatchClickRule::Matcher(std::vector<Slot*> list, Slot* slot) 
     std::vector<Frame> stack;
     auto enter = [&](Slot* cell) {
         list.push_back(cell);
-        inList.insert(cell);
-        stack.push_back({cell, *ColorOf(cell->GetCurrentContent()), 0});
+        CellMarks::Mark& mark = marks.At(cell);
+        mark.walk = walk;
+        stack.push_back({cell, *marks.Color(cell), 0});
     };
     enter(slot);
     while (!stack.empty()) {
@@ -334,10 +421,12 @@ std::vector<Slot*> MatchClickRule::Matcher(std::vector<Slot*> list, Slot* slot) 
             ++frame.next;
             if (!Utils::IsStraight(side))
                 continue;
-            Slot* neighbour = neighbourRef.Get();
-            if (!neighbour || !neighbour->isActiveSlot || inList.count(neighbour) != 0)
+            if (marks.At(CellMarks::Key(neighbourRef.GetHandle())).walk == walk)
                 continue;
-            const std::optional<ItemColor> near = ColorOf(neighbour->GetCurrentContent());
+            Slot* neighbour = neighbourRef.Get();
+            if (!neighbour || !neighbour->isActiveSlot)
+                continue;
+            const std::optional<ItemColor> near = marks.Color(neighbour);
             if (near && ItemColorUtils::IsMatchWith(*near, frame.color))
                 found = neighbour;
         }
@@ -349,16 +438,24 @@ std::vector<Slot*> MatchClickRule::Matcher(std::vector<Slot*> list, Slot* slot) 
     return list;
 }
 
+} // namespace
+
+std::vector<Slot*> MatchClickRule::Matcher(std::vector<Slot*> list, Slot* slot) {
+    CellMarks marks(list.size() + 64);
+    return Walk(std::move(list), slot, marks, 1);
+}
+
 std::vector<std::vector<Slot*>> MatchClickRule::FindMoves() {
     std::vector<std::vector<Slot*>> groups;
-    std::unordered_set<const Slot*> taken;
+    CellMarks marks(Slot::allActive.size());
+    std::uint32_t walk = 0;
     for (const auto& [position, ref] : Slot::allActive) {
         Slot* cell = ref.Get();
-        if (!cell || taken.count(cell) != 0 || !ColorOf(cell->GetCurrentContent()))
+        if (!cell || marks.At(cell).taken || !marks.Color(cell))
             continue;
-        std::vector<Slot*> group = Matcher({}, cell);
+        std::vector<Slot*> group = Walk({}, cell, marks, ++walk);
         for (const Slot* member : group)
-            taken.insert(member);
+            marks.At(member).taken = true;
         if (group.size() > 1)
             groups.push_back(std::move(group));
     }

@@ -174,6 +174,44 @@ TEST_F(Physics2DTest, OnlyCollidersInALoadedSceneCount) {
     EXPECT_EQ(Physics2D::LiveColliderCount(), 0u);
 }
 
+// Point queries keep each collider's world box between calls: every change that moves a
+// shape must still be seen by the very next query, with no frame in between.
+TEST_F(Physics2DTest, PointQueriesFollowEveryChangeAtOnce) {
+    BoxCollider2D& box = Box("box", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f});
+    GameObject& parent = GameObject::Create("parent");
+    GameObject& ring = GameObject::Create("circle", parent.transform());
+    auto& circle = ring.AddComponent<CircleCollider2D>();
+    circle.radius = 0.5f;
+    parent.transform().SetPosition({10.0f, 0.0f, 0.0f});
+    ASSERT_EQ(NameAt({0.0f, 0.0f}), "box");
+    ASSERT_EQ(NameAt({10.0f, 0.0f}), "circle");
+
+    box.size = {4.0f, 1.0f}; // grown in place: no transform moved
+    EXPECT_EQ(NameAt({1.9f, 0.0f}), "box");
+    box.offset = {-2.0f, 0.0f};
+    EXPECT_EQ(NameAt({1.9f, 0.0f}), "");
+    EXPECT_EQ(NameAt({-3.9f, 0.0f}), "box");
+    circle.radius = 2.0f;
+    EXPECT_EQ(NameAt({11.9f, 0.0f}), "circle");
+    parent.transform().SetLocalScale({0.5f, 0.5f, 1.0f}); // a parent's scale shrinks the child
+    EXPECT_EQ(NameAt({11.9f, 0.0f}), "");
+    EXPECT_EQ(NameAt({10.9f, 0.0f}), "circle");
+    parent.transform().SetPosition({20.0f, 0.0f, 0.0f});
+    EXPECT_EQ(NameAt({10.0f, 0.0f}), "");
+    EXPECT_EQ(NameAt({20.0f, 0.0f}), "circle");
+    box.gameObject().layer = Layers::IgnoreRaycast;
+    EXPECT_EQ(NameAt({-2.0f, 0.0f}), "");
+    box.gameObject().layer = 0;
+    DestroyImmediate(box.gameObject());
+    EXPECT_EQ(NameAt({-2.0f, 0.0f}), "");
+
+    // Far from the origin the edges still count, however the box was rounded.
+    Box("far", {1000.25f, -2000.75f, 0.0f}, {0.5f, 0.5f});
+    EXPECT_EQ(NameAt({1000.5f, -2000.5f}), "far");
+    EXPECT_EQ(NameAt({1000.0f, -2001.0f}), "far");
+    EXPECT_EQ(NameAt({1000.51f, -2000.5f}), "");
+}
+
 TEST_F(Physics2DTest, RaysHitTheNearestShapeAlongTheirDirection) {
     Box("back", {0.0f, 0.0f, 0.0f}, {2.0f, 2.0f});
     Box("diamond", {0.5f, 0.0f, -1.0f}, {1.0f, 1.0f}, 45.0f).gameObject().layer = 8;
