@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 
+#include "story/Data/ZLT_Data.h"
 #include "story/Data/ZLT_Data_RAW.h"
 
 #include <benchmark/benchmark.h>

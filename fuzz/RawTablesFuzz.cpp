@@ -9,6 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "story/Data/RawConversionError.h"
+#include "story/Data/ZLT_Data.h"
 #include "story/Data/ZLTRawReader.h"
 
 #include <cstddef>
