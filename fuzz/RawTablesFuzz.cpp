@@ -9,8 +9,8 @@
 
 #include "FuzzSupport.h"
 #include "story/Data/RawConversionError.h"
-#include "story/Data/ZLT_Data.h"
 #include "story/Data/ZLTRawReader.h"
+#include "story/Data/ZLT_Data.h"
 
 #include <cstddef>
 #include <cstdint>
