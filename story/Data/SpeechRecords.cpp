@@ -66,7 +66,9 @@ Speech Speech::FromRaw(const Intermediate::Speech* sp2, const ZLT_Data_RAW& RawD
     result.BamMeterId = sp2->BamMeter;
     result.CutSceneId = sp2->CutScene;
     result.PersonalLife = sp2->PersonalLife;
-    for (const auto& [side, name] : sp2->SpeakerIds()) {
+    for (const std::pair<std::string, std::string>& pair : sp2->SpeakerIds()) {
+        const std::string& side = pair.first;
+        const std::string& name = pair.second; // a named reference: lambdas may capture it
         // The pair's side is checked even when no speaker row takes it.
         RawText::Side(side, row);
         const Intermediate::Speaker* speaker = nullptr;
