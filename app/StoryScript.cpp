@@ -10,6 +10,7 @@
 #include "story/Automation/StoryDumps.h"
 #include "story/Characters/CharacterController.h"
 #include "story/Characters/SpecialAnimations.h"
+#include "story/Controller/GameFlowManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,7 +19,20 @@
 
 namespace {
 
-const char* kUsage = "story tap NAME | story walk NAME PLACE | story special NAME ANIMATION | story reset-special NAME";
+const char* kUsage = "story tap NAME | story walk NAME PLACE | story special NAME ANIMATION | story reset-special NAME"
+                     " | story bammeter ID | story personal-life ID";
+
+/// Starts a one-time event player on the story controller; one frame.
+void StartEventPlayer(ScriptRunner& runner, const std::string& kind, const std::string& id) {
+    GameFlowManager* controller = GameFlowManager::instance.Get();
+    if (!controller)
+        throw ScriptError("story " + kind + ": there is no story controller");
+    if (kind == "bammeter")
+        controller->StartBamMeterPlayer(id);
+    else
+        controller->StartPersonLiveEventPlayer(id);
+    runner.Step();
+}
 
 CharacterController& Character(const std::string& name) {
     CharacterController* character = RestaurantDumps::FindCharacter(name);
@@ -72,6 +86,8 @@ void StoryCommand(ScriptRunner& runner, const ScriptLine& line) {
         return Walk(runner, line.args[1], line.args[2]);
     if (action == "special" && line.args.size() == 3)
         return Special(runner, line.args[1], line.args[2]);
+    if ((action == "bammeter" || action == "personal-life") && line.args.size() == 2)
+        return StartEventPlayer(runner, action, line.args[1]);
     if (action == "reset-special" && line.args.size() == 2) {
         Character(line.args[1]).ResetSepecialAnimation();
         runner.Step();

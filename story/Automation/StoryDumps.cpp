@@ -138,6 +138,11 @@ nlohmann::ordered_json StoryDumps::DumpStory() {
         if (TaskItemUpgration* item = ref.Get())
             items.push_back(Item(*item));
     out["items"] = std::move(items);
+    nlohmann::ordered_json players = nlohmann::ordered_json::array();
+    if (flow)
+        for (const GameFlowManager::PlayerRun& run : flow->RunningPlayers())
+            players.push_back({{"kind", run.kind}, {"id", run.id}, {"lastReport", run.lastReport}});
+    out["players"] = std::move(players);
     return out;
 }
 

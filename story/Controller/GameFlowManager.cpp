@@ -616,3 +616,107 @@ bool GameFlowManager::GameIdelingForMe(const std::string& CharacterName) const {
                 return false;
     return true;
 }
+
+std::vector<GameFlowManager::PlayerRun> GameFlowManager::RunningPlayers() {
+    std::erase_if(players, [](const PlayerRun& run) { return !run.handle.IsRunning(); });
+    return players;
+}
+
+void GameFlowManager::StartBamMeterPlayer(const std::string& id) { StartPlayer("bammeter", id, BamMeterPlayer(id)); }
+
+void GameFlowManager::StartPersonLiveEventPlayer(const std::string& id) {
+    StartPlayer("personal-life", id, PersonLiveEventPlayer(id));
+}
+
+void GameFlowManager::StartPlayer(const std::string& kind, const std::string& id, engine::Routine player) {
+    // Listed before it starts: its first step runs inside StartCoroutine and reports.
+    players.push_back(PlayerRun{kind, id, 0.0, {}});
+    const std::size_t index = players.size() - 1;
+    const engine::RoutineHandle run = StartCoroutine(std::move(player));
+    if (run.IsRunning())
+        players[index].handle = run;
+    else
+        players.erase(players.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void GameFlowManager::Report(const std::string& kind, const std::string& id, double value) {
+    for (PlayerRun& run : players)
+        if (run.kind == kind && run.id == id)
+            run.lastReport = value;
+}
+
+engine::Routine GameFlowManager::BamMeterPlayer(std::string BamMeterId) {
+    const std::string kind = "bammeter";
+    const double report = kEventPlayerReport;
+    if (GetBMEventPlayed(BamMeterId))
+        co_return;
+    if (UIManager* ui = Screen())
+        ui->ShowHideDialoguePanel(false);
+    std::optional<ZLTData::Final::BamMeter> row;
+    if (const ZLTData::ZLT_Data* data = Data())
+        for (const ZLTData::Final::BamMeter& candidate : data->BamMeters)
+            if (std::to_string(candidate.Id) == BamMeterId) {
+                row = candidate;
+                break;
+            }
+    if (!row) {
+        SetBMEventPlayed(BamMeterId, 1);
+        Report(kind, BamMeterId, report);
+        co_yield report;
+        co_return;
+    }
+    UIManager* screen = Screen();
+    if (!screen) {
+        engine::Log::Error("BamMeterPlayer: no story screen to show progress-meter event " + BamMeterId);
+        co_return;
+    }
+    screen->ShowBamMeterScreen(*row);
+    // The screen's close control clears the flag; the screen may go with its scene meanwhile.
+    while (Screen() && Screen()->BamMeterUIActive) {
+        Report(kind, BamMeterId, report);
+        co_yield report;
+    }
+    if (!Screen()) {
+        engine::Log::Warning("BamMeterPlayer: the story screen went away before event " + BamMeterId + " was closed");
+        co_return;
+    }
+    SetBMEventPlayed(BamMeterId, 1);
+}
+
+engine::Routine GameFlowManager::PersonLiveEventPlayer(std::string PLId) {
+    const std::string kind = "personal-life";
+    const double report = kEventPlayerReport;
+    if (GetPLEventPlayed(PLId))
+        co_return;
+    if (UIManager* ui = Screen())
+        ui->ShowHideDialoguePanel(false);
+    std::optional<ZLTData::Final::PersonalLife> event;
+    if (const ZLTData::ZLT_Data* data = Data())
+        for (const ZLTData::Final::PersonalLife& candidate : data->PersonalLives)
+            if (std::to_string(candidate.Id) == PLId) {
+                event = candidate;
+                break;
+            }
+    if (!event) {
+        SetPLEventPlayed(PLId, 1);
+        Report(kind, PLId, report);
+        co_yield report;
+        co_return;
+    }
+    UIManager* screen = Screen();
+    if (!screen) {
+        engine::Log::Error("PersonLiveEventPlayer: no story screen to show personal-life event " + PLId);
+        co_return;
+    }
+    screen->ShowPersonalLifeUIPopup(*event);
+    // The sticker board's close button clears the flag.
+    while (Screen() && Screen()->PersonalLifeUIActive) {
+        Report(kind, PLId, report);
+        co_yield report;
+    }
+    if (!Screen()) {
+        engine::Log::Warning("PersonLiveEventPlayer: the story screen went away before event " + PLId + " was closed");
+        co_return;
+    }
+    SetPLEventPlayed(PLId, 1);
+}

@@ -160,6 +160,28 @@ public:
     /// Deletes every story key and forgets the scene's items and every bundle.
     void ResetStory();
 
+    // --- One-time event players (nothing in the task cycle starts them) ---
+    /// A started event player, kept for the driver's dumps while it runs.
+    struct PlayerRun {
+        std::string kind; // "bammeter" or "personal-life"
+        std::string id;
+        double lastReport = 0.0; // the number its last step reported
+        engine::RoutineHandle handle;
+    };
+    static constexpr double kEventPlayerReport = 0.01; // what each step of an event player reports
+    /// The players still running, oldest first.
+    std::vector<PlayerRun> RunningPlayers();
+    /// Starts `BamMeterPlayer(id)` on the controller.
+    void StartBamMeterPlayer(const std::string& id);
+    /// Starts `PersonLiveEventPlayer(id)` on the controller.
+    void StartPersonLiveEventPlayer(const std::string& id);
+    /// The progress-meter screen for the row whose `Id` in decimal is `BamMeterId`, once: ends at
+    /// once when the played flag `BamMeterId` is set; an id without a row is marked played after
+    /// one step; otherwise steps until the screen is closed, then marks it played.
+    engine::Routine BamMeterPlayer(std::string BamMeterId);
+    /// The same with the personal-life events, their popup and sticker board.
+    engine::Routine PersonLiveEventPlayer(std::string PLId);
+
     /// A tap on a scene object: a character shows its next callout (only while idle).
     void OnItemTap(engine::GameObject& object);
     /// Whether the character named `CharacterName` may run its idle routine: while no serving
@@ -183,5 +205,9 @@ private:
 
     static int ReadInt(std::string_view key, int defaultValue);
 
+    void StartPlayer(const std::string& kind, const std::string& id, engine::Routine player);
+    void Report(const std::string& kind, const std::string& id, double value);
+
+    std::vector<PlayerRun> players;
     bool duplicate = false; // a later copy: destroys itself and does nothing
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "story/Data/RawFwd.h"
 #include "story/Data/ZLTDataTypes.h"
 
 #include <array>
@@ -133,6 +134,10 @@ struct Datum {
     std::vector<int> requirements;
     std::map<std::string, std::string> parameters; // keyed by `Parameters::ParamKeys` names
     friend bool operator==(const Datum&, const Datum&) = default;
+
+    /// Copies `id` and `commandName`; parameters and requirements stay empty. A null row gives
+    /// an empty command.
+    static Datum FromRaw(const Intermediate::Datum* item, const ZLT_Data_RAW& RawData);
 };
 
 } // namespace Final
@@ -144,6 +149,10 @@ struct Cutscene {
     std::string status;
     std::vector<Final::Datum> data;
     friend bool operator==(const Cutscene&, const Cutscene&) = default;
+
+    /// The cut scene with the command rows whose trimmed `CutsceneId` equals its name. A null
+    /// row gives an empty cut scene.
+    static Cutscene FromRaw(const Intermediate::CutScene* item, const ZLT_Data_RAW& RawData);
 };
 
 struct CutSceneRoot : ExportHeader {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "story/Data/RawFwd.h"
 #include "story/Data/SpeechRecords.h"
 #include "story/Data/ZLTDataTypes.h"
 
@@ -44,6 +45,10 @@ struct Locator {
     AnyValue YRotation;
     std::optional<Vector3> Position;
     friend bool operator==(const Locator&, const Locator&) = default;
+
+    static Locator FromRaw(const Intermediate::Locator& rawLocator);
+    /// Every locator row.
+    static std::vector<Locator> FromRaw(const ZLT_Data_RAW& RawData);
 };
 
 /// One customer row of a serving event.
@@ -63,18 +68,28 @@ struct TimeManagement {
     std::string Demand3;
     std::string Demand4;
     friend bool operator==(const TimeManagement&, const TimeManagement&) = default;
+
+    /// A copy of the row's fourteen members. A null row gives an empty row.
+    static TimeManagement FromRaw(const Intermediate::TimeManagement* tRaw, const ZLT_Data_RAW& rAWData);
 };
 
 struct BamMeter : Intermediate::BamMeter {
     std::vector<Speech> PreSpeechs;
     std::vector<Speech> PostSpeechs;
     friend bool operator==(const BamMeter&, const BamMeter&) = default;
+
+    /// The event with the `ExtraSpeechs` lines of `SpeechId` + "_PRE" and + "_POST", each in
+    /// `Order`. A null row gives an empty event. Throws `RawConversionError`.
+    static BamMeter FromRaw(const Intermediate::BamMeter* bRaw, const ZLT_Data_RAW& RawData);
 };
 
 struct PersonalLife : Intermediate::PersonalLife {
     std::vector<Speech> PreSpeechs;
     std::vector<Speech> PostSpeechs;
     friend bool operator==(const PersonalLife&, const PersonalLife&) = default;
+
+    /// As `BamMeter::FromRaw`, with `SpeachID`.
+    static PersonalLife FromRaw(const Intermediate::PersonalLife* bRaw, const ZLT_Data_RAW& RawData);
 };
 
 struct KeyValueList {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "story/Data/RawFwd.h"
 #include "story/Data/RewardRecords.h"
 #include "story/Data/SpeechRecords.h"
 #include "story/Data/ZLTDataTypes.h"
@@ -17,6 +18,8 @@ struct Price {
     int SubType = 0;
     int Value = 0; // coins
     friend bool operator==(const Price&, const Price&) = default;
+
+    static Price FromRaw(const Intermediate::Price& p);
 };
 
 struct Thumbnail {
@@ -24,6 +27,8 @@ struct Thumbnail {
     std::string AtlasName;
     std::string SpriteName;
     friend bool operator==(const Thumbnail&, const Thumbnail&) = default;
+
+    static Thumbnail FromRaw(const Intermediate::Thumbnail& thRaw);
 };
 
 struct Requirement {
@@ -33,6 +38,9 @@ struct Requirement {
     int SubType = 0;
     int Value = 0;
     friend bool operator==(const Requirement&, const Requirement&) = default;
+
+    /// Copies `Type`, `SubType` and `Value`; `Id` and `PackId` stay 0.
+    static Requirement FromRaw(const Intermediate::Requirement& requirementRaw);
 };
 
 struct SerialQuestInfo {
@@ -59,6 +67,10 @@ struct Task {
     int Order = 0;                       // order within the quest
     std::optional<DialogRoot> dialogues; // required for a reached task
     friend bool operator==(const Task&, const Task&) = default;
+
+    /// The task with its price (an empty one when no price row has `PriceId`) and its dialogue
+    /// scenes. A null row gives an empty task. Throws `RawConversionError`.
+    static Task FromRaw(const Intermediate::Task* tsk, const ZLT_Data_RAW& RAWData);
 };
 
 struct StoryQuest {
@@ -93,6 +105,10 @@ struct QuestItem {
     std::optional<Final::SerialQuestInfo> SerialQuestInfo;
     std::optional<Final::QuestGiverInfo> QuestGiverInfo;
     friend bool operator==(const QuestItem&, const QuestItem&) = default;
+
+    /// The quest with its thumbnail, tasks (in `Order`), rewards and requirements. A null row
+    /// gives an empty quest. Throws `RawConversionError`.
+    static QuestItem FromRaw(const Intermediate::Quest* qRaw, const ZLT_Data_RAW& RAWData);
 };
 
 struct QuestsRoot : ExportHeader {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "story/Data/RawFwd.h"
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@ struct RewardItem {
     std::string Title;
     std::string Type;
     friend bool operator==(const RewardItem&, const RewardItem&) = default;
+
+    static RewardItem FromRaw(const Intermediate::RewardItem& rewardRaw);
 };
 
 /// The members every reward row starts with.
@@ -31,11 +35,15 @@ struct BamMeterReward : RewardPack {
     int AreaId = 0;
     int Rank = 0;
     friend bool operator==(const BamMeterReward&, const BamMeterReward&) = default;
+
+    static BamMeterReward FromRaw(const Intermediate::BamMeterReward& raw);
 };
 
 struct DailyReward : RewardPack {
     int DayId = 0;
     friend bool operator==(const DailyReward&, const DailyReward&) = default;
+
+    static DailyReward FromRaw(const Intermediate::DailyReward& raw);
 };
 
 } // namespace Final

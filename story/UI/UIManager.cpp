@@ -301,7 +301,10 @@ void UIManager::SubmitPlayerName() {
     UpdatePlayerName(*field);
 }
 
-void UIManager::HideBamMeterScreen() { SetShown(BamMeterDetailUI, false); }
+void UIManager::HideBamMeterScreen() {
+    SetShown(BamMeterDetailUI, false);
+    BamMeterUIActive = false;
+}
 
 void UIManager::ResetBamMeterBtn() {
     bool shown = false;

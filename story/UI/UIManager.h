@@ -147,7 +147,7 @@ public:
 
     void ResetBamMeterBtn();
     void ShowBamMeterScreen2();
-    void HideBamMeterScreen(); // the screen's close control
+    void HideBamMeterScreen(); // the screen's close control; clears BamMeterUIActive
     void ShowBamMeterScreen(const ZLTData::Final::BamMeter& row);
     void ShowPersonalLifeUIPopup(const ZLTData::Final::PersonalLife& event);
     void ShowPersonalLifeUIStickerBoard(const ZLTData::Final::PersonalLife& event);
