@@ -15,6 +15,7 @@ public:
     using Section = std::function<nlohmann::ordered_json()>;
 
     static void Install();
-    /// Adds the field `name` after the built-in ones, for widgets installed elsewhere. Throws std::logic_error when the name is taken.
+    /// Adds the field `name` after the built-in ones, for widgets installed elsewhere. Throws std::logic_error when the
+    /// name is taken.
     static void AddSection(const std::string& name, Section section);
 };

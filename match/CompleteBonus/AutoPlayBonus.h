@@ -2,8 +2,8 @@
 
 #include "engine/runtime/Routine.h"
 
-#include "match/CompleteBonus/CompleteBonus.h"
 #include "board/Items/ILevelRuleExclusive.h"
+#include "match/CompleteBonus/CompleteBonus.h"
 
 /// The game plays the moves left by itself at ten times the speed: one swap of the best move per
 /// pass, or, with no move even after a shuffle, 10 points per move every 0.1 s. Needs the swap

@@ -14,6 +14,7 @@
 #include "board/Items/IBomb.h"
 #include "board/Items/IChip.h"
 #include "board/Items/IColored.h"
+#include "board/Items/ILevelRuleExclusive.h"
 #include "board/Items/ISlotContent.h"
 #include "board/Items/ISlotModifier.h"
 #include "board/Items/ItemColorUtils.h"
@@ -30,10 +31,9 @@
 #include "match/CompleteBonus/CompleteBonus.h"
 #include "match/CompleteBonus/SkipBonus.h"
 #include "match/ControlAssistant.h"
-#include "match/LevelAssistant.h"
-#include "board/Items/ILevelRuleExclusive.h"
 #include "match/Features/Boosters/BoosterAssistant.h"
 #include "match/Features/Boosters/IBooster.h"
+#include "match/LevelAssistant.h"
 #include "match/Rules/IReactionProvider.h"
 #include "match/Rules/ModeDriver.h"
 #include "match/SessionInfo.h"
@@ -493,8 +493,9 @@ bool LevelRule::BoardNeedsGravity() {
         Slot* cell = ref.Get();
         if (!cell)
             continue;
-        const bool generator = generatorsDrop && cell->CheckModifier(
-            [](ISlotModifier& modifier) { return dynamic_cast<SlotGenerator*>(&modifier) != nullptr; });
+        const bool generator = generatorsDrop && cell->CheckModifier([](ISlotModifier& modifier) {
+            return dynamic_cast<SlotGenerator*>(&modifier) != nullptr;
+        });
         if (generator && !cell->chip() && !cell->block())
             return true;
         if (IChip* chip = cell->chip(); chip && chip->falling)

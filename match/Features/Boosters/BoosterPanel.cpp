@@ -8,10 +8,10 @@
 #include "engine/ui/Image.h"
 
 #include "board/Items/IGoalExclusive.h"
+#include "board/Items/ILevelRuleExclusive.h"
 #include "core/Assistants/GameCore/Content.h"
 #include "match/Features/Boosters/BoosterButton.h"
 #include "match/Features/Boosters/IBooster.h"
-#include "board/Items/ILevelRuleExclusive.h"
 #include "match/Features/Boosters/IMultipleUseBooster.h"
 #include "match/Features/Boosters/ISingleUseBooster.h"
 #include "match/Rules/LevelRule.h"

@@ -46,8 +46,6 @@ ENGINE_STRUCT_REGISTER(ClickCombination) {
         .Field("vert", &ClickCombination::vert);
 }
 
-
-
 ENGINE_REGISTER(MatchClickRule) {
     type.Field("combinations", &MatchClickRule::combinations).Field("bombMixes", &MatchClickRule::bombMixes);
 }

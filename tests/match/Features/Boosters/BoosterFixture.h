@@ -46,7 +46,8 @@ protected:
         auto object = engine::GameObject::CreateDetached("Content");
         registry = &object->AddComponent<Content>();
         for (const char* name : {"Slot", "SimpleChip", "Generator", "Wall", "FieldBackground", "MatchThreeSwapRule",
-                                 "Goals/ChipGoal", "ChipCrush", "ScoreLabel", "RocketFly", "NodeFly"})
+                                 "Goals/ChipGoal", "ChipCrush", "ScoreLabel", "RocketFly", "NodeFly", "BombH", "BombV",
+                                 "BombX", "BombArea", "ColorBomb", "Rocket", "LineBeam"})
             registry->cItems.push_back(Content::Item{engine::Ref<engine::GameObject>(engine::Prefabs::Find(name)), ""});
         engine::SceneManager::GetActiveScene().AddRoot(std::move(object));
         engine::GameObject::Create("Field").AddComponent<FieldAssistant>();

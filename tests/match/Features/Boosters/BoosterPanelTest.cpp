@@ -4,9 +4,9 @@
 #include "engine/ui/Text.h"
 
 #include "board/Items/IGoalExclusive.h"
+#include "board/Items/ILevelRuleExclusive.h"
 #include "match/Features/Boosters/BoosterButton.h"
 #include "match/Features/Boosters/BoosterFixture.h"
-#include "board/Items/ILevelRuleExclusive.h"
 #include "match/Features/Boosters/IMultipleUseBooster.h"
 #include "match/Features/Boosters/ISingleUseBooster.h"
 #include "match/Features/MatchThreeSwap/MatchThreeSwapRule.h"
