@@ -68,33 +68,11 @@ void CrossExplosionMix::Prepare(IChip& firstChip, IChip& secondChip) {
 }
 
 std::vector<engine::Ref<Slot>> CrossExplosionMix::ContextGroup() const {
-    const Tavrik::GameCore::area active = BoardSession::Current().activeArea();
-    std::vector<engine::Ref<Slot>> group;
-    const auto add = [&group](const int2& at) {
-        Slot* cell = Slot::HasSlot(at);
-        if (!cell)
-            return;
-        const bool seen =
-            std::any_of(group.begin(), group.end(), [cell](const engine::Ref<Slot>& listed) { return listed == cell; });
-        if (!seen)
-            group.emplace_back(*cell);
-    };
-    std::vector<Side> lanes = InWalkOrder(Sides());
-    for (int step = 1; !lanes.empty(); ++step) {
-        for (auto lane = lanes.begin(); lane != lanes.end();) {
-            const int2 cell = position + Utils::ToInt2(*lane) * step;
-            if (!active.IsItInclude(cell)) {
-                lane = lanes.erase(lane);
-                continue;
-            }
-            add(cell);
-            for (int k = 1; k <= offset; ++k) {
-                add(cell + Utils::ToInt2(Utils::RotateSide(*lane, -2)) * k);
-                add(cell + Utils::ToInt2(Utils::RotateSide(*lane, 2)) * k);
-            }
-            ++lane;
-        }
-    }
+    // The line bomb's lane walk, without the bomb's own cell: the mix's cell is the pair's, and
+    // the pair announces itself.
+    std::vector<engine::Ref<Slot>> group = CrossBomb::LaneGroup(position, Sides(), offset);
+    if (const Slot* centre = Slot::HasSlot(position); centre && !group.empty() && group.front() == centre)
+        group.erase(group.begin());
     return group;
 }
 
