@@ -232,9 +232,10 @@ TEST_F(ColourBombsTest, WithNoPartnerItStrikesAColourOfTheMask) {
     session.mask->Set(ItemColor::Blue, ItemColor::Blue);
     NodeBomb& bomb = Add<NodeBomb>("ColorBomb", {2, 2}, ItemColor::Unknown);
     bomb.Explode();
+    // The bomb is destroyed as it goes off, so the colour it chose shows in the cells it struck:
+    // every blue cell (the mask's only colour), its own excepted.
     for (int frame = 0; frame < 10 && groups.empty(); ++frame)
         RunFrames(1);
-    EXPECT_EQ(bomb.targetColor, ItemColor::Blue);
     ASSERT_EQ(groups.size(), 1u) << "the blast; the bomb's own hit has no group";
     EXPECT_EQ(groups[0].cells, CellsOf(ItemColor::Blue, {{2, 2}}));
 }
