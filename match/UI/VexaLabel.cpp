@@ -17,7 +17,6 @@
 
 #include <memory>
 #include <optional>
-#include <regex>
 
 using VexaLabelMask = VexaLabel::Mask;
 
@@ -44,11 +43,22 @@ bool VexaLabel::initialized = false;
 
 namespace {
 
-// "^(?<key>[A-Za-z]+):(?<value>[A-Za-z]+)" with its two named groups as groups 1 and 2
-// (std::regex has no named groups).
-const std::regex& ItemWordFormat() {
-    static const std::regex format("^([A-Za-z]+):([A-Za-z]+)");
-    return format;
+// Letters at the front of `text`: the run "^[A-Za-z]+" matches.
+std::string_view LeadingLetters(std::string_view text) {
+    std::size_t end = 0;
+    while (end < text.size() && ((text[end] >= 'A' && text[end] <= 'Z') || (text[end] >= 'a' && text[end] <= 'z')))
+        ++end;
+    return text.substr(0, end);
+}
+
+// Splits "key:value" the way "^(?<key>[A-Za-z]+):(?<value>[A-Za-z]+)" does: both parts are
+// runs of letters, anything after the value is ignored. False when the text does not start so.
+bool SplitItemWord(std::string_view text, std::string_view& key, std::string_view& value) {
+    key = LeadingLetters(text);
+    if (key.empty() || key.size() >= text.size() || text[key.size()] != ':')
+        return false;
+    value = LeadingLetters(text.substr(key.size() + 1));
+    return !value.empty();
 }
 
 // The word's number as text, or "" when `source` has none.
@@ -156,12 +166,12 @@ std::string VexaLabel::GetText() const {
 }
 
 std::string VexaLabel::GetItemWord(std::string_view key) {
-    const std::string subject(key);
-    std::smatch match;
-    if (!std::regex_search(subject, match, ItemWordFormat()))
+    std::string_view word;
+    std::string_view value;
+    if (!SplitItemWord(key, word, value))
         return kNotAvailable;
-    const std::optional<ItemID> id = kItemIDTable.Parse(match.str(2));
-    if (match.str(1) != "item" || !id)
+    const std::optional<ItemID> id = kItemIDTable.Parse(value);
+    if (word != "item" || !id)
         return kWrongKey;
     return ItemCounter::CountText(*id);
 }
