@@ -24,6 +24,7 @@
 #include "match/Features/LevelMap/StartLevelButton.h"
 #include "match/Features/MatchThreeSwap/MatchThreeSwapRule.h"
 #include "match/LevelAssistant.h"
+#include "match/LevelGoals/FloodGoal.h"
 #include "match/LevelGoals/ILevelGoal.h"
 #include "match/Rules/LevelRule.h"
 #include "match/SessionAssistant.h"
@@ -239,12 +240,23 @@ ordered_json DumpSession() {
         for (const engine::Ref<TargetCounter>& counter : goal->counters)
             if (TargetCounter* c = counter.Get(); c && c->counter)
                 remaining = c->counter->text();
-        goals.push_back(
-            {{"type", goal->GetType().GetName()},
-             {"template", goal->original() ? ordered_json(goal->original()->GetName()) : ordered_json(nullptr)},
-             {"complete", goal->PeekComplete()},
-             {"failed", goal->IsFailed()},
-             {"remaining", remaining}});
+        ordered_json entry = {
+            {"type", goal->GetType().GetName()},
+            {"template", goal->original() ? ordered_json(goal->original()->GetName()) : ordered_json(nullptr)},
+            {"complete", goal->PeekComplete()},
+            {"failed", goal->IsFailed()},
+            {"remaining", remaining}};
+        // The flood goal: its soda row, the row to reach and the surface's height (null while hidden).
+        if (const auto* flood = dynamic_cast<const FloodGoal*>(goal)) {
+            entry["count"] = flood->count;
+            entry["target"] = flood->GetTargetCount();
+            const engine::Transform* surface = flood->sodaLevel.Get();
+            entry["surface"] = surface && surface->gameObject().activeInHierarchy()
+                                   ? ordered_json(engine::ParseDouble(engine::FloatToString(surface->position().y))
+                                                      .value_or(static_cast<double>(surface->position().y)))
+                                   : ordered_json(nullptr);
+        }
+        goals.push_back(std::move(entry));
     }
     out["goals"] = goals;
     ordered_json praises = ordered_json::array();

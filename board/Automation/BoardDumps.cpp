@@ -14,6 +14,8 @@
 #include "board/Effects/ScoreEffect.h"
 #include "board/Features/Rocket/RocketChip.h"
 #include "board/Features/Shell/Shell.h"
+#include "board/Features/Teleport/Teleport.h"
+#include "board/Features/Water/Water.h"
 #include "board/Items/Chips/SlotGenerator.h"
 #include "board/Items/Chips/SlotGeneratorExtended.h"
 #include "board/Items/IBlock.h"
@@ -103,6 +105,11 @@ ordered_json DumpContent(ISlotContent* content) {
         for (const Slot* cell : shell->GetSlots())
             covered.push_back(Point(cell->position));
         out["cells"] = covered;
+    }
+    // Teleports: the exit cell; null while none is linked.
+    if (const auto* teleport = dynamic_cast<const Teleport*>(content)) {
+        const Slot* exitCell = teleport->target.Get();
+        out["target"] = exitCell ? Point(exitCell->position) : ordered_json(nullptr);
     }
     return out;
 }
@@ -248,6 +255,13 @@ ordered_json BoardDumps::DumpBoard() {
         if (const Slot* cell = entry.Get())
             targeted.push_back(Point(cell->position));
     out["rocketStack"] = targeted;
+    // The shared water mesh: the cells it draws.
+    if (const SlotRenderer* water = Water::LiveRenderer()) {
+        ordered_json drawn = ordered_json::array();
+        for (const int2& at : water->slots)
+            drawn.push_back(Point(at));
+        out["meshes"]["Water"] = drawn;
+    }
     ordered_json cells = ordered_json::array();
     for (const auto& [at, cellRef] : Slot::all)
         if (const Slot* cell = cellRef.Get())

@@ -515,8 +515,9 @@ engine::Routine LevelRule::ReactionPass() {
             static_cast<int>(ReactionType::Match) | (withMove ? static_cast<int>(ReactionType::Move) : 0);
         return (type & allowed) == 0;
     });
-    // Each reactor runs at most once per move: a `Move` reaction is kept only for the first pass.
-    eachMoveReaction = -1;
+    // `eachMoveReaction` stays as it is until the next `Wait`: a `Move` reaction behind one that
+    // sent the board to `Gravity` still runs after this move. A reactor runs at most once per
+    // move because it leaves the list once it has run.
     if (reactors.empty()) {
         co_yield engine::Yield(PlayingMode::Shuffle);
         co_return;

@@ -331,4 +331,41 @@ TEST_F(ModeMachineTest, MatchingRaisesTheCounterOnlyForAKeptSolution) {
     EXPECT_TRUE(chip->destroying());
 }
 
+// A `Move` reaction of the board that counts its runs and answers `result`.
+class CountedMoveReaction : public Reaction {
+public:
+    explicit CountedMoveReaction(ReactionResult answer) : result(answer) {}
+    int GetPriority() const override { return 0; }
+    ReactionType GetReactionType() const override { return ReactionType::Move; }
+    engine::Routine React() override { return Run(this); }
+    ReactionResult result;
+    int runs = 0;
+
+private:
+    static engine::Routine Run(CountedMoveReaction* self) {
+        ++self->runs;
+        const ReactionResult answer = self->result;
+        co_yield engine::Yield(answer);
+    }
+};
+
+TEST_F(ModeMachineTest, MoveReactionsBehindAGravityResultStillRunOncePerMove) {
+    StartToWait();
+    // Two move reactions: the first sends the board to Gravity, so the second runs in a later pass.
+    auto first = std::make_unique<CountedMoveReaction>(ReactionResult::Gravity);
+    auto second = std::make_unique<CountedMoveReaction>(ReactionResult::Complete);
+    CountedMoveReaction& sendsGravity = *first;
+    CountedMoveReaction& completes = *second;
+    Rule().reactions.clear();
+    Rule().reactions.push_back(std::move(first));
+    Rule().reactions.push_back(std::move(second));
+    Rule().reactors = LevelRule::Reactor::GenerateRectionList(Rule());
+    PlayFirstMove();
+    EXPECT_EQ(sendsGravity.runs, 1);
+    EXPECT_EQ(completes.runs, 1);
+    PlayFirstMove();
+    EXPECT_EQ(sendsGravity.runs, 2);
+    EXPECT_EQ(completes.runs, 2);
+}
+
 } // namespace
