@@ -11,6 +11,7 @@
 #include "app/RulesScript.h"
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
+#include "board/Features/Ingredient/IngredientGoalCounter.h"
 #include "board/Items/ItemColorUtils.h"
 #include "board/Items/Slot.h"
 #include "board/LevelDesign.h"
@@ -24,7 +25,9 @@
 #include "match/Features/LevelMap/StartLevelButton.h"
 #include "match/Features/MatchThreeSwap/MatchThreeSwapRule.h"
 #include "match/LevelAssistant.h"
+#include "match/LevelGoals/ColorCollectionGoal.h"
 #include "match/LevelGoals/ILevelGoal.h"
+#include "match/LevelGoals/IngredientsGoal.h"
 #include "match/Rules/LevelRule.h"
 #include "match/SessionAssistant.h"
 #include "match/SessionInfo.h"
@@ -239,12 +242,27 @@ ordered_json DumpSession() {
         for (const engine::Ref<TargetCounter>& counter : goal->counters)
             if (TargetCounter* c = counter.Get(); c && c->counter)
                 remaining = c->counter->text();
-        goals.push_back(
-            {{"type", goal->GetType().GetName()},
-             {"template", goal->original() ? ordered_json(goal->original()->GetName()) : ordered_json(nullptr)},
-             {"complete", goal->PeekComplete()},
-             {"failed", goal->IsFailed()},
-             {"remaining", remaining}});
+        ordered_json entry = {
+            {"type", goal->GetType().GetName()},
+            {"template", goal->original() ? ordered_json(goal->original()->GetName()) : ordered_json(nullptr)},
+            {"complete", goal->PeekComplete()},
+            {"failed", goal->IsFailed()},
+            {"remaining", remaining}};
+        // Ingredients: the class-wide table; colours: each colour's remainder.
+        if (dynamic_cast<const IngredientsGoal*>(goal)) {
+            ordered_json table = ordered_json::array();
+            for (const IngredientGoalCounter::Entry& row : IngredientGoalCounter::Entries())
+                table.push_back(
+                    {{"key", row.key}, {"kind", kIngredientIdTable.ToString(row.kind)}, {"remaining", row.remaining}});
+            entry["table"] = table;
+        }
+        if (const auto* colorGoal = dynamic_cast<const ColorCollectionGoal*>(goal)) {
+            ordered_json targets = ordered_json::object();
+            for (const auto& [color, left] : colorGoal->colorTarget)
+                targets[kItemColorTable.ToString(color)] = left;
+            entry["targets"] = targets;
+        }
+        goals.push_back(entry);
     }
     out["goals"] = goals;
     ordered_json praises = ordered_json::array();

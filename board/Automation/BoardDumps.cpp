@@ -12,6 +12,7 @@
 #include "board/BoardSession.h"
 #include "board/Effects/IEffect.h"
 #include "board/Effects/ScoreEffect.h"
+#include "board/Features/Ingredient/IngredientChip.h"
 #include "board/Features/Rocket/RocketChip.h"
 #include "board/Features/Shell/Shell.h"
 #include "board/Items/Chips/SlotGenerator.h"
@@ -104,6 +105,9 @@ ordered_json DumpContent(ISlotContent* content) {
             covered.push_back(Point(cell->position));
         out["cells"] = covered;
     }
+    // Ingredients: the kind's name.
+    if (const auto* ingredient = dynamic_cast<const IngredientChip*>(content))
+        out["ingredient"] = kIngredientIdTable.ToString(ingredient->ingredientId());
     return out;
 }
 
@@ -248,6 +252,8 @@ ordered_json BoardDumps::DumpBoard() {
         if (const Slot* cell = entry.Get())
             targeted.push_back(Point(cell->position));
     out["rocketStack"] = targeted;
+    // Class-wide piece flags.
+    out["flags"]["lastDestroyDate"] = IngredientChip::lastDestroyDate;
     ordered_json cells = ordered_json::array();
     for (const auto& [at, cellRef] : Slot::all)
         if (const Slot* cell = cellRef.Get())

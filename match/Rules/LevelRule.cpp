@@ -515,8 +515,9 @@ engine::Routine LevelRule::ReactionPass() {
             static_cast<int>(ReactionType::Match) | (withMove ? static_cast<int>(ReactionType::Move) : 0);
         return (type & allowed) == 0;
     });
-    // Each reactor runs at most once per move: a `Move` reaction is kept only for the first pass.
-    eachMoveReaction = -1;
+    // `Move` reactions stay allowed for every pass of the move that spent one, so a `Match`
+    // reaction that runs first (and completes) does not drop them before they ran; each
+    // reactor still runs once, as a finished one leaves the list until the next `Wait`.
     if (reactors.empty()) {
         co_yield engine::Yield(PlayingMode::Shuffle);
         co_return;
