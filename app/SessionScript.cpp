@@ -11,6 +11,7 @@
 #include "app/RulesScript.h"
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
+#include "board/Features/Ingredient/IngredientGoalCounter.h"
 #include "board/Items/ItemColorUtils.h"
 #include "board/Items/Slot.h"
 #include "board/LevelDesign.h"
@@ -25,7 +26,9 @@
 #include "match/Features/MatchThreeSwap/MatchThreeSwapRule.h"
 #include "match/LevelAssistant.h"
 #include "match/LevelGoals/FloodGoal.h"
+#include "match/LevelGoals/ColorCollectionGoal.h"
 #include "match/LevelGoals/ILevelGoal.h"
+#include "match/LevelGoals/IngredientsGoal.h"
 #include "match/Rules/LevelRule.h"
 #include "match/SessionAssistant.h"
 #include "match/SessionInfo.h"
@@ -255,6 +258,20 @@ ordered_json DumpSession() {
                                    ? ordered_json(engine::ParseDouble(engine::FloatToString(surface->position().y))
                                                       .value_or(static_cast<double>(surface->position().y)))
                                    : ordered_json(nullptr);
+        }
+        // Ingredients: the class-wide table; colours: each colour's remainder.
+        if (dynamic_cast<const IngredientsGoal*>(goal)) {
+            ordered_json table = ordered_json::array();
+            for (const IngredientGoalCounter::Entry& row : IngredientGoalCounter::Entries())
+                table.push_back(
+                    {{"key", row.key}, {"kind", kIngredientIdTable.ToString(row.kind)}, {"remaining", row.remaining}});
+            entry["table"] = table;
+        }
+        if (const auto* colorGoal = dynamic_cast<const ColorCollectionGoal*>(goal)) {
+            ordered_json targets = ordered_json::object();
+            for (const auto& [color, left] : colorGoal->colorTarget)
+                targets[kItemColorTable.ToString(color)] = left;
+            entry["targets"] = targets;
         }
         goals.push_back(std::move(entry));
     }

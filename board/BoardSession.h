@@ -2,6 +2,7 @@
 
 #include "engine/runtime/Ref.h"
 
+#include "board/IngredientId.h"
 #include "board/ItemColor.h"
 #include "core/Assistants/GameCore/area.h"
 #include "core/Assistants/PlayingMode.h"
@@ -109,6 +110,15 @@ public:
 
     /// Whether the running rule is the tap rule; false with no session.
     virtual bool isTapRule() const { return false; }
+
+    // --- Ingredients (the ingredients goal's table, `IngredientGoalCounter`) ---
+
+    /// True once every goal is complete, when no table entry has `kind`, or when the first such
+    /// entry has less than 1 left; true without a session.
+    virtual bool IsCompleteIngredientTarget(IngredientId /*kind*/) const { return true; }
+    /// How many of `kind` are still wanted: the first such entry's remainder; 0 once every goal
+    /// is complete, with no such entry, or without a session.
+    virtual int IngredientCountRequired(IngredientId /*kind*/) const { return 0; }
 
     static constexpr const char* kModeRefused = "You can change playing mode only when current mode is Wait";
 };

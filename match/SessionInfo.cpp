@@ -7,6 +7,7 @@
 #include "engine/runtime/Transform.h"
 
 #include "board/DeepLevelEdges.h"
+#include "board/Features/Ingredient/IngredientGoalCounter.h"
 #include "board/GameCamera.h"
 #include "board/Items/FieldAssistant.h"
 #include "board/Items/IChipPhysic.h"
@@ -494,4 +495,18 @@ const SlotRenderer* SessionInfo::slotRenderer() const {
     const LevelRule* r = rule.Get();
     const engine::GameObject* prototype = r ? r->slotRenderer.Get() : nullptr;
     return prototype ? prototype->GetComponent<SlotRenderer>() : nullptr;
+}
+
+bool SessionInfo::IsCompleteIngredientTarget(IngredientId kind) const {
+    if (_isCompleteTarget)
+        return true;
+    const IngredientGoalCounter::Entry* entry = IngredientGoalCounter::FirstOf(kind);
+    return !entry || entry->remaining < 1;
+}
+
+int SessionInfo::IngredientCountRequired(IngredientId kind) const {
+    if (_isCompleteTarget)
+        return 0;
+    const IngredientGoalCounter::Entry* entry = IngredientGoalCounter::FirstOf(kind);
+    return entry ? entry->remaining : 0;
 }

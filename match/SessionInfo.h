@@ -172,6 +172,14 @@ private:
     Tavrik::GameCore::area _activeArea{Tavrik::GameCore::int2::zero, Tavrik::GameCore::int2::zero};
     std::shared_ptr<LevelDesign> _design;
     InsertionOrderedMap<ItemColor, ItemColor> _colorMask;
+
+public:
+    // --- BoardSession: ingredients (read from `IngredientGoalCounter`, which the goal fills) ---
+    /// True with the latch set, when no entry has `kind`, or when the first such entry has
+    /// less than 1 left.
+    bool IsCompleteIngredientTarget(IngredientId kind) const override;
+    /// 0 with the latch set or when no entry has `kind`; else the first such entry's remainder.
+    int IngredientCountRequired(IngredientId kind) const override;
 };
 
 template <class T>

@@ -12,6 +12,7 @@
 #include "board/BoardSession.h"
 #include "board/Effects/IEffect.h"
 #include "board/Effects/ScoreEffect.h"
+#include "board/Features/Ingredient/IngredientChip.h"
 #include "board/Features/Rocket/RocketChip.h"
 #include "board/Features/Shell/Shell.h"
 #include "board/Features/Teleport/Teleport.h"
@@ -111,6 +112,9 @@ ordered_json DumpContent(ISlotContent* content) {
         const Slot* exitCell = teleport->target.Get();
         out["target"] = exitCell ? Point(exitCell->position) : ordered_json(nullptr);
     }
+    // Ingredients: the kind's name.
+    if (const auto* ingredient = dynamic_cast<const IngredientChip*>(content))
+        out["ingredient"] = kIngredientIdTable.ToString(ingredient->ingredientId());
     return out;
 }
 
@@ -262,6 +266,8 @@ ordered_json BoardDumps::DumpBoard() {
             drawn.push_back(Point(at));
         out["meshes"]["Water"] = drawn;
     }
+    // Class-wide piece flags.
+    out["flags"]["lastDestroyDate"] = IngredientChip::lastDestroyDate;
     ordered_json cells = ordered_json::array();
     for (const auto& [at, cellRef] : Slot::all)
         if (const Slot* cell = cellRef.Get())

@@ -5,6 +5,7 @@
 #include "engine/runtime/Runtime.h"
 
 #include "board/BoardSession.h"
+#include "board/Features/Ingredient/IngredientChip.h"
 #include "board/Features/Rocket/RocketChip.h"
 #include "board/Features/Shell/Shell.h"
 #include "board/Items/IBigObject.h"
@@ -78,6 +79,8 @@ engine::Routine FieldAssistant::CreateField() {
 engine::Routine FieldAssistant::Build(std::shared_ptr<LevelDesign> design) {
     // Rockets of an earlier board aim at none of this one's cells.
     RocketChip::stack.clear();
+    // A collection on an earlier board holds back no drop on this one.
+    IngredientChip::lastDestroyDate = 0;
     engine::GameObject& folder = engine::GameObject::Create("SceneFolder");
     folder.transform().ResetLocal();
     sceneFolder = engine::Ref<engine::Transform>(folder.transform());
@@ -260,6 +263,9 @@ ISlotContent* FieldAssistant::CreateNewContent(const ISlotContent* reference, Sl
     cell->AttachContent(copy);
     copy->transform().SetParent(&cell->transform(), true);
     copy->slot = cellRef;
+    // A new ingredient takes the kind the goal still needs.
+    if (auto* ingredient = dynamic_cast<IngredientChip*>(copy))
+        ingredient->SetupWrtGoal();
     if (auto* needsSetup = dynamic_cast<INeedToBeSetup*>(copy))
         needsSetup->OnSetup(*cell);
     return copy;

@@ -10,6 +10,7 @@
 #include "board/BoardSession.h"
 #include "board/Effects/IEffect.h"
 #include "board/Effects/NodeEffect.h"
+#include "board/Features/Ingredient/IngredientChip.h"
 #include "board/Features/Shell/Shell.h"
 #include "board/Items/Chips/ChipColors.h"
 #include "board/Items/FieldAssistant.h"
@@ -94,6 +95,7 @@ std::vector<RocketChip::Target> RocketChip::FindTargets(bool any) const {
     const Slot* own = slot.Get();
     const engine::TypeInfo& shellType = Shell::StaticType();
     const engine::TypeInfo& rocketType = RocketChip::StaticType();
+    const engine::TypeInfo& ingredientType = IngredientChip::StaticType();
 
     std::vector<Target> result;
     result.reserve(Slot::allActive.size());
@@ -112,7 +114,7 @@ std::vector<RocketChip::Target> RocketChip::FindTargets(bool any) const {
             if (!destroyable || content->destroying() || content->birthDate == date)
                 continue;
             // Ingredients leave through exits, never by a rocket.
-            if (content->GetType().GetName() == "IngredientChip")
+            if (content->GetType().IsA(ingredientType))
                 continue;
         }
         int value = 0;

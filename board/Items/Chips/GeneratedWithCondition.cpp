@@ -11,6 +11,6 @@ bool GeneratedWithCondition::GetMask(const Tavrik::GameCore::int2& position) con
 }
 
 bool GeneratedWithCondition::CanItBeGenerated(const Tavrik::GameCore::int2& position) {
-    const auto* conditional = dynamic_cast<const IGeneratedWithCondition*>(chip.Get());
+    auto* conditional = dynamic_cast<IGeneratedWithCondition*>(chip.Get());
     return GetMask(position) && conditional && conditional->GenerationCondition();
 }

@@ -10,6 +10,7 @@
 #include "board/Items/FieldAssistant.h"
 #include "board/Items/IChip.h"
 #include "board/Items/ISlotContent.h"
+#include "board/Items/Reaction.h"
 #include "board/Items/Slot.h"
 #include "board/LevelDesign.h"
 #include "core/Assistants/GameCore/Content.h"
@@ -155,12 +156,15 @@ TEST_F(ModeMachineTest, OneSwapRunsTheModesToTheNextWait) {
     const std::vector<PlayingMode> head{PlayingMode::Matching, PlayingMode::Matching, PlayingMode::Gravity,
                                         PlayingMode::Matching};
     EXPECT_EQ(std::vector<PlayingMode>(modes.begin(), modes.begin() + 4), head);
-    // The match reactions (the rocket stack's cleaner) take one pass, the empty list one more.
-    const std::vector<PlayingMode> tail{PlayingMode::Reaction,         PlayingMode::Reaction,
-                                        PlayingMode::Shuffle,          PlayingMode::TargetChecking,
-                                        PlayingMode::ResourceChecking, PlayingMode::Wait};
-    EXPECT_EQ(std::vector<PlayingMode>(modes.end() - 6, modes.end()), tail);
-    for (std::size_t i = 4; i + 6 < modes.size(); ++i)
+    // Each reaction of the session (the ingredients' collector, the rocket stack's cleaner), with
+    // nothing to do on this level, takes one pass; the empty list one more.
+    std::vector<PlayingMode> tail(Rule().reactions.size() + 1, PlayingMode::Reaction);
+    for (const PlayingMode mode :
+         {PlayingMode::Shuffle, PlayingMode::TargetChecking, PlayingMode::ResourceChecking, PlayingMode::Wait})
+        tail.push_back(mode);
+    ASSERT_GE(modes.size(), 4 + tail.size());
+    EXPECT_EQ(std::vector<PlayingMode>(modes.end() - static_cast<std::ptrdiff_t>(tail.size()), modes.end()), tail);
+    for (std::size_t i = 4; i + tail.size() < modes.size(); ++i)
         EXPECT_TRUE(modes[i] == PlayingMode::Gravity || modes[i] == PlayingMode::Matching) << i;
 }
 
@@ -250,6 +254,50 @@ TEST_F(ModeMachineTest, ReactionPassFollowsEachResult) {
         TearDown();
         SetUp();
     }
+}
+
+// Reactions of the rule's own list that count their runs: one of type `Match` that runs first
+// and has nothing to do, one of type `Move`.
+class CountedReaction : public Reaction {
+public:
+    CountedReaction(ReactionType kind, int priority, int& counter) : type(kind), order(priority), runs(counter) {}
+    int GetPriority() const override { return order; }
+    ReactionType GetReactionType() const override { return type; }
+    engine::Routine React() override { return Run(runs); }
+
+private:
+    static engine::Routine Run(int& counter) {
+        ++counter;
+        co_return;
+    }
+    ReactionType type;
+    int order;
+    int& runs;
+};
+
+TEST_F(ModeMachineTest, MoveReactionsRunOnceAfterAMoveEvenBehindACompletedMatchReaction) {
+    int matchRuns = 0;
+    int moveRuns = 0;
+    SessionInfo& session = StartToWait();
+    Rule().reactions.clear();
+    Rule().reactions.push_back(std::make_unique<CountedReaction>(ReactionType::Match, -100, matchRuns));
+    Rule().reactions.push_back(std::make_unique<CountedReaction>(ReactionType::Move, 0, moveRuns));
+    Rule().reactors = LevelRule::Reactor::GenerateRectionList(Rule());
+    const int movesBefore = session.GetMovesCount();
+    modes.clear();
+    PlayFirstMove();
+    ASSERT_EQ(session.GetMovesCount(), movesBefore - 1);
+    EXPECT_EQ(matchRuns, 1);
+    EXPECT_EQ(moveRuns, 1);
+    // Two passes of reactors that complete, and the empty list's one.
+    EXPECT_EQ(std::count(modes.begin(), modes.end(), PlayingMode::Reaction), 3);
+
+    // A pass without a spent move (as after a booster) runs only the `Match` reaction.
+    ASSERT_TRUE(Rule().SetMode(PlayingMode::Matching));
+    RunFrames(1);
+    ASSERT_TRUE(RunToWait(30.0f));
+    EXPECT_EQ(matchRuns, 2);
+    EXPECT_EQ(moveRuns, 1);
 }
 
 // The drag from a press on a cell: more than half a cell spacing (world points far from the
