@@ -190,6 +190,9 @@ engine::Routine FloodGoal::SurfaceRoutine() {
         co_yield engine::Yield();
     }
     if (engine::Transform* surface = sodaLevel.Get()) {
+        // The soda spans the level's width (its pictures are one unit wide).
+        if (const std::shared_ptr<LevelDesign> design = BoardSession::Current().design())
+            surface->SetLocalScale({static_cast<float>(design->width()) * SlotOffset(), 1.0f, 1.0f});
         surface->gameObject().SetActive(true);
         surface->SetPosition({CameraX(), SurfaceY(static_cast<float>(count)) - kSurfaceDrop, 0.0f});
     }

@@ -130,11 +130,17 @@ TEST_F(WaterTest, DrownsOnlyUncoveredChipsInPlayWithoutScoreOrEvents) {
     Project::onSlotContentDestroyed.Add([&announced](ISlotContent&) { ++announced; });
 
     float midwayScale = 0.0f;
-    const std::optional<ReactionResult> result =
-        Drown([&] { midwayScale = drowned.IsValid() ? drowned->transform().localScale().x : -1.0f; });
+    const float start = engine::Time::time();
+    float midwayTime = 0.0f;
+    const std::optional<ReactionResult> result = Drown([&] {
+        midwayScale = drowned.IsValid() ? drowned->transform().localScale().x : -1.0f;
+        midwayTime = engine::Time::time() - start;
+    });
 
     EXPECT_EQ(result, ReactionResult::Gravity);
-    EXPECT_NEAR(midwayScale, 0.5f, 0.05f) << "the chip shrinks over 0.6 s";
+    // Linearly from its own size to nothing over 0.6 s (within a frame of the reaction's start).
+    EXPECT_NEAR(midwayScale, 1.0f - midwayTime / WaterReaction::kDrownTime, 1.0f / 60.0f / 0.6f + 1e-3f);
+    EXPECT_GT(midwayScale, 0.3f);
     EXPECT_EQ(At({0, 0}).chip(), nullptr);
     RunFrames(1);
     EXPECT_FALSE(drowned.IsValid());
@@ -186,19 +192,26 @@ TEST_F(WaterTest, OneSharedMeshOverTheLevelsWaterCellsRemadeByTheNextBoard) {
     EXPECT_NE(Water::LiveRenderer(), first.Get());
 }
 
-TEST_F(WaterTest, DrownsAheadOfTheSodaChipsInTheReactionOrder) {
+TEST_F(WaterTest, TakesPartOnLevelsWithWaterAheadOfTheSodaChips) {
     // A session with a flood goal, so the soda chips' reaction takes part too.
     struct FloodSession : TestSession {
         bool HasGoal(std::string_view typeName) const override { return typeName == "FloodGoal"; }
     } flood;
+    flood.level = session.level;
     BoardSession::SetCurrent(flood);
-    std::vector<std::string> order;
-    for (const std::unique_ptr<Reaction>& reaction : Reaction::GetReactions()) {
-        if (dynamic_cast<WaterReaction*>(reaction.get()))
-            order.push_back("water");
-        else if (dynamic_cast<SodaGoalReaction*>(reaction.get()))
-            order.push_back("soda");
-    }
+    const auto order = [] {
+        std::vector<std::string> names;
+        for (const std::unique_ptr<Reaction>& reaction : Reaction::GetReactions()) {
+            if (dynamic_cast<WaterReaction*>(reaction.get()))
+                names.push_back("water");
+            else if (dynamic_cast<SodaGoalReaction*>(reaction.get()))
+                names.push_back("soda");
+        }
+        return names;
+    };
+    MakeCells({"##"});
+    EXPECT_EQ(order(), std::vector<std::string>{"soda"}) << "no water on the level";
+    session.level->slots.back()->content.push_back(std::make_shared<SlotContent>("Water", SlotContent::Type::Modifier));
+    EXPECT_EQ(order(), (std::vector<std::string>{"water", "soda"}));
     BoardSession::SetCurrent(session);
-    EXPECT_EQ(order, (std::vector<std::string>{"water", "soda"}));
 }
