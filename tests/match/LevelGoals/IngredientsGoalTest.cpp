@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 
+#include "board/Effects/CollectionEffect.h"
 #include "board/Features/Ingredient/IngredientChip.h"
 #include "board/Features/Ingredient/IngredientGoalCounter.h"
 #include "match/GoalFixture.h"
@@ -26,7 +27,12 @@ protected:
         Prefab("IngredientsGoal",
                R"({"components": [{"type": "IngredientsGoal", "counter": {"prefab": "TargetCounterIngredient"}}]})");
         Prefab("IngredientChip", R"({"components": [{"type": "IngredientChip"}]})");
-        MakeContent({"TargetCounterIngredient", "IngredientsGoal", "IngredientChip"});
+        Prefab("Fly", R"({"components": [{"type": "CollectionEffect", "speed": [2, 2],
+                "icon": {"path": "Icon", "component": "SpriteRenderer"}}],
+            "children": [{"name": "Icon", "components": [{"type": "SpriteRenderer"}]}]})");
+        Prefab("FlyingIngredientsGoal", R"({"components": [{"type": "IngredientsGoal",
+                "counter": {"prefab": "TargetCounterIngredient"}, "collectionEffect": {"prefab": "Fly"}}]})");
+        MakeContent({"TargetCounterIngredient", "IngredientsGoal", "IngredientChip", "Fly", "FlyingIngredientsGoal"});
     }
     void TearDown() override {
         IngredientGoalCounter::Clear();
@@ -92,6 +98,35 @@ TEST_F(IngredientsGoalTest, EachKindCountsDownOnItsOwnCounterUntilAllArrived) {
     EXPECT_EQ(Table(), (std::vector<std::string>{"ingredient_1 Teacup 0", "ingredient_2 Coin 0"}))
         << "a fourth teacup keeps the remainder at 0";
     EXPECT_TRUE(SessionInfo::current->IsCompleteIngredientTarget(IngredientId::Teacup));
+}
+
+TEST_F(IngredientsGoalTest, EachKindsIconFliesToItsOwnCounterAndCountsOnArrival) {
+    std::shared_ptr<LevelGoalInfo> entry = Ingredients({{IngredientId::Teacup, 2}, {IngredientId::Coin, 1}});
+    entry->type = TemplateReference::Find("FlyingIngredientsGoal");
+    Start(Level({entry}));
+    IngredientsGoal& goal = FirstGoal<IngredientsGoal>();
+    std::vector<TargetCounter*> made = goal.GetCurrentCounters(*SessionInfo::current);
+    ASSERT_EQ(made.size(), 2u);
+    made[0]->transform().SetPosition({-3.0f, 4.0f, 0.0f});
+    made[1]->transform().SetPosition({3.0f, 4.0f, 0.0f});
+    for (const IngredientId kind : {IngredientId::Coin, IngredientId::Teacup}) {
+        SCOPED_TRACE(kIngredientIdTable.ToString(kind));
+        auto* chip = Content::Emit<IngredientChip>("IngredientChip");
+        ASSERT_NE(chip, nullptr);
+        chip->_ingredient = kind;
+        chip->StartDestroying();
+        const TargetCounter* own = kind == IngredientId::Coin ? made[1] : made[0];
+        std::vector<CollectionEffect*> flights;
+        for (int frame = 0; frame < 30 && flights.empty(); ++frame) {
+            RunFrames(1);
+            flights = ILiveContent::GetAll<CollectionEffect>();
+        }
+        ASSERT_EQ(flights.size(), 1u);
+        EXPECT_EQ(flights.front()->target.Get(), own->nodeTarget.Get());
+        EXPECT_EQ(IngredientsGoal::GetCount(kind), kind == IngredientId::Coin ? 1 : 2) << "counted on arrival";
+        RunFor(5.0f);
+        EXPECT_EQ(IngredientsGoal::GetCount(kind), kind == IngredientId::Coin ? 0 : 1);
+    }
 }
 
 TEST_F(IngredientsGoalTest, TheTableHoldsOnlyTheLastLevelsKinds) {
