@@ -495,3 +495,11 @@ const SlotRenderer* SessionInfo::slotRenderer() const {
     const engine::GameObject* prototype = r ? r->slotRenderer.Get() : nullptr;
     return prototype ? prototype->GetComponent<SlotRenderer>() : nullptr;
 }
+
+// The chain rule's cells, for the lock block.
+std::optional<std::vector<engine::Ref<Slot>>> SessionInfo::chainSlots() const {
+    const auto* chain = dynamic_cast<const MatchChainRule*>(rule.Get());
+    if (!chain)
+        return std::nullopt;
+    return chain->slot_stack;
+}

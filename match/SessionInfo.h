@@ -172,6 +172,11 @@ private:
     Tavrik::GameCore::area _activeArea{Tavrik::GameCore::int2::zero, Tavrik::GameCore::int2::zero};
     std::shared_ptr<LevelDesign> _design;
     InsertionOrderedMap<ItemColor, ItemColor> _colorMask;
+
+public:
+    // --- BoardSession: the chain rule's cells ---
+    /// The chain rule's `slot_stack`; none under another rule or without one.
+    std::optional<std::vector<engine::Ref<Slot>>> chainSlots() const override;
 };
 
 template <class T>

@@ -2,6 +2,7 @@
 
 #include "engine/runtime/SubclassTable.h"
 
+#include "board/Features/Ice/IceReaction.h"
 #include "board/Features/Rocket/RocketChip.h"
 #include "board/Items/Chips/SodaGoalReaction.h"
 
@@ -14,6 +15,7 @@ namespace {
 const engine::SubclassTable<Reaction>& Reactions() {
     static const engine::SubclassTable<Reaction> table{
         engine::SubclassTable<Reaction>::Of<SodaGoalReaction>(),
+        engine::SubclassTable<Reaction>::Of<IceReaction>(),
         engine::SubclassTable<Reaction>::Of<RocketChip::RocketChipStackCleaner>("RocketChip.RocketChipStackCleaner"),
     };
     return table;

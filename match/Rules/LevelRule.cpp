@@ -515,8 +515,9 @@ engine::Routine LevelRule::ReactionPass() {
             static_cast<int>(ReactionType::Match) | (withMove ? static_cast<int>(ReactionType::Move) : 0);
         return (type & allowed) == 0;
     });
-    // Each reactor runs at most once per move: a `Move` reaction is kept only for the first pass.
-    eachMoveReaction = -1;
+    // `eachMoveReaction` stays as it is for the whole move: a `Move` reactor that has not run yet
+    // is kept by the later passes too (a `Match` reactor before it may end the first pass), and a
+    // reactor that ran is gone, so each runs at most once per move.
     if (reactors.empty()) {
         co_yield engine::Yield(PlayingMode::Shuffle);
         co_return;
