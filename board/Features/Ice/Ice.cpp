@@ -10,7 +10,6 @@
 #include "board/Items/Slot.h"
 #include "board/LevelDesign.h"
 #include "board/SpecialRenderers/SlotRenderer.h"
-#include "core/Assistants/GameCore/ILiveContent.h"
 #include "core/Assistants/Project.h"
 
 #include <memory>
@@ -101,11 +100,13 @@ void Ice::Rebuild() {
 }
 
 std::vector<int2> Ice::LiveCells() {
+    // Every live ice sits in its cell as the block: the cells are walked, not the live list,
+    // which holds every piece and effect of the board.
     std::vector<int2> cells;
-    for (const Ice* ice : ILiveContent::GetAll<Ice>())
-        if (!ice->destroying())
-            if (const Slot* cell = ice->slot.Get())
-                cells.push_back(cell->position);
+    for (const auto& [at, ref] : Slot::all)
+        if (const Slot* cell = ref.Get())
+            if (const auto* ice = dynamic_cast<const Ice*>(cell->block()); ice && !ice->destroying())
+                cells.push_back(at);
     return cells;
 }
 

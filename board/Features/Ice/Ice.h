@@ -51,7 +51,7 @@ public:
     /// `EmitRenderer`, then draws the cells of every live ice that is not being destroyed.
     void Rebuild();
 
-    /// The cells of every live ice that is not being destroyed, in registration order.
+    /// The cells holding a live ice that is not being destroyed, in the board's cell order.
     static std::vector<Tavrik::GameCore::int2> LiveCells();
     /// Forgets the flag a previous board left (called when a board is built).
     static void ResetClassFlags() { crushed = false; }
