@@ -5,6 +5,7 @@
 #include "engine/render/Screen.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Transform.h"
+#include "engine/runtime/TypeInfo.h"
 #include "engine/ui/Text.h"
 
 #include "app/Dumps.h"
@@ -13,6 +14,7 @@
 #include "app/ScriptRunner.h"
 #include "board/Features/Ingredient/IngredientGoalCounter.h"
 #include "board/Items/ItemColorUtils.h"
+#include "board/Items/Reaction.h"
 #include "board/Items/Slot.h"
 #include "board/LevelDesign.h"
 #include "core/Assistants/Project.h"
@@ -37,8 +39,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 
 using nlohmann::ordered_json;
 using Tavrik::GameCore::int2;
@@ -196,6 +200,14 @@ ordered_json Area(const Tavrik::GameCore::area& value) {
     return ordered_json::array({value.position.x, value.position.y, value.size.x, value.size.y});
 }
 
+// A reaction's C++ class name without namespaces, nested classes joined by '.'.
+std::string ReactionName(const Reaction& reaction) {
+    std::string name = engine::detail::DemangledName(typeid(reaction));
+    for (std::size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1))
+        name.replace(at, 2, ".");
+    return name;
+}
+
 ordered_json DumpSession() {
     SessionInfo* session = SessionInfo::current.get();
     ordered_json out;
@@ -299,6 +311,14 @@ ordered_json DumpSession() {
     } else {
         out["ruleState"] = nullptr;
     }
+    // The session's board reactions in run order, each under its class name ("IceReaction",
+    // "RocketChip.RocketChipStackCleaner").
+    ordered_json reactions = ordered_json::array();
+    if (rule)
+        for (const std::unique_ptr<Reaction>& reaction : rule->reactions)
+            if (reaction)
+                reactions.push_back(ReactionName(*reaction));
+    out["reactions"] = reactions;
     return out;
 }
 

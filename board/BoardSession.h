@@ -121,4 +121,10 @@ public:
     virtual int IngredientCountRequired(IngredientId /*kind*/) const { return 0; }
 
     static constexpr const char* kModeRefused = "You can change playing mode only when current mode is Wait";
+
+    // --- The chain rule's cells (the lock block counts the chain's plain chips) ---
+
+    /// The cells of the chain being drawn, in drawing order; none unless the rule is the chain
+    /// rule. The handles read null for cells destroyed meanwhile.
+    virtual std::optional<std::vector<engine::Ref<Slot>>> chainSlots() const { return std::nullopt; }
 };

@@ -510,3 +510,11 @@ int SessionInfo::IngredientCountRequired(IngredientId kind) const {
     const IngredientGoalCounter::Entry* entry = IngredientGoalCounter::FirstOf(kind);
     return entry ? entry->remaining : 0;
 }
+
+// The chain rule's cells, for the lock block.
+std::optional<std::vector<engine::Ref<Slot>>> SessionInfo::chainSlots() const {
+    const auto* chain = dynamic_cast<const MatchChainRule*>(rule.Get());
+    if (!chain)
+        return std::nullopt;
+    return chain->slot_stack;
+}

@@ -180,6 +180,9 @@ public:
     bool IsCompleteIngredientTarget(IngredientId kind) const override;
     /// 0 with the latch set or when no entry has `kind`; else the first such entry's remainder.
     int IngredientCountRequired(IngredientId kind) const override;
+    // --- BoardSession: the chain rule's cells ---
+    /// The chain rule's `slot_stack`; none under another rule or without one.
+    std::optional<std::vector<engine::Ref<Slot>>> chainSlots() const override;
 };
 
 template <class T>

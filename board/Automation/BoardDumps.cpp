@@ -13,6 +13,8 @@
 #include "board/Effects/IEffect.h"
 #include "board/Effects/ScoreEffect.h"
 #include "board/Features/Ingredient/IngredientChip.h"
+#include "board/Features/Ice/Ice.h"
+#include "board/Features/Lock/LockBlock.h"
 #include "board/Features/Rocket/RocketChip.h"
 #include "board/Features/Shell/Shell.h"
 #include "board/Features/Teleport/Teleport.h"
@@ -29,6 +31,7 @@
 #include "board/Items/Mixes/IChipMix.h"
 #include "board/Items/Presentation/ContentAnimator.h"
 #include "board/Items/Presentation/SpriteHelper.h"
+#include "board/Items/SharedMesh.h"
 #include "board/Items/Slot.h"
 #include "board/LevelDesign.h"
 #include "board/SpecialRenderers/BorderRenderer.h"
@@ -115,6 +118,15 @@ ordered_json DumpContent(ISlotContent* content) {
     // Ingredients: the kind's name.
     if (const auto* ingredient = dynamic_cast<const IngredientChip*>(content))
         out["ingredient"] = kIngredientIdTable.ToString(ingredient->ingredientId());
+    // The lock: the number its counter shows, whether the counter shows, and whether the chain
+    // passes through it.
+    if (const auto* lock = dynamic_cast<const LockBlock*>(content)) {
+        const engine::TextMesh* label = lock->counter.Get();
+        const std::optional<int> shown = label ? engine::ParseInt(label->text) : std::nullopt;
+        out["counter"] = shown ? ordered_json(*shown) : ordered_json(nullptr);
+        out["counterShown"] = label && label->gameObject().activeSelf();
+        out["pressed"] = lock->pressed;
+    }
     return out;
 }
 
@@ -252,6 +264,14 @@ ordered_json BoardDumps::DumpBoard() {
     for (const ILevelExtension* extension : ILiveContent::GetAll<ILevelExtension>())
         if (const BorderRenderer* bars = extension->GetComponent<BorderRenderer>(); bars && bars->mesh())
             meshes[extension->gameObject().GetName()] = bars->mesh()->vertexCount();
+    // The shared meshes of piece kinds ("Ice", "Blocker"): the cells each one draws.
+    for (const SharedMesh* shared : SharedMesh::All())
+        if (shared->Get()) {
+            ordered_json drawn = ordered_json::array();
+            for (const int2& at : shared->Cells())
+                drawn.push_back(Point(at));
+            meshes[shared->name()] = drawn;
+        }
     out["meshes"] = meshes;
     out["effects"] = DumpEffects();
     ordered_json targeted = ordered_json::array();
@@ -259,6 +279,10 @@ ordered_json BoardDumps::DumpBoard() {
         if (const Slot* cell = entry.Get())
             targeted.push_back(Point(cell->position));
     out["rocketStack"] = targeted;
+    // Class-wide flags of the pieces.
+    ordered_json flags = ordered_json::object();
+    flags["iceCrushed"] = Ice::crushed;
+    out["flags"] = flags;
     // The shared water mesh: the cells it draws.
     if (const SlotRenderer* water = Water::LiveRenderer()) {
         ordered_json drawn = ordered_json::array();

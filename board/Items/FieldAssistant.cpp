@@ -6,6 +6,7 @@
 
 #include "board/BoardSession.h"
 #include "board/Features/Ingredient/IngredientChip.h"
+#include "board/Features/Ice/Ice.h"
 #include "board/Features/Rocket/RocketChip.h"
 #include "board/Features/Shell/Shell.h"
 #include "board/Items/IBigObject.h"
@@ -81,6 +82,8 @@ engine::Routine FieldAssistant::Build(std::shared_ptr<LevelDesign> design) {
     RocketChip::stack.clear();
     // A collection on an earlier board holds back no drop on this one.
     IngredientChip::lastDestroyDate = 0;
+    // Class-wide flags of the pieces start afresh with each board.
+    Ice::ResetClassFlags();
     engine::GameObject& folder = engine::GameObject::Create("SceneFolder");
     folder.transform().ResetLocal();
     sceneFolder = engine::Ref<engine::Transform>(folder.transform());

@@ -3,6 +3,7 @@
 #include "engine/runtime/SubclassTable.h"
 
 #include "board/Features/Ingredient/IngredientReaction.h"
+#include "board/Features/Ice/IceReaction.h"
 #include "board/Features/Rocket/RocketChip.h"
 #include "board/Features/Water/WaterReaction.h"
 #include "board/Items/Chips/SodaGoalReaction.h"
@@ -17,6 +18,7 @@ const engine::SubclassTable<Reaction>& Reactions() {
     static const engine::SubclassTable<Reaction> table{
         engine::SubclassTable<Reaction>::Of<SodaGoalReaction>(),
         engine::SubclassTable<Reaction>::Of<IngredientReaction>(),
+        engine::SubclassTable<Reaction>::Of<IceReaction>(),
         engine::SubclassTable<Reaction>::Of<RocketChip::RocketChipStackCleaner>("RocketChip.RocketChipStackCleaner"),
         // Water drowns the chips on it after each move.
         engine::SubclassTable<Reaction>::Of<WaterReaction>(),
