@@ -331,6 +331,9 @@ bool Window::PumpEvents() {
                 Input::InjectKey(*key, down);
             break;
         }
+        case SDL_TEXTINPUT:
+            Input::InjectText(e.text.text);
+            break;
         case SDL_MOUSEMOTION:
             Input::InjectMouseMove(ToScreen(e.motion.x, e.motion.y));
             break;

@@ -131,12 +131,15 @@ void InputField::OnUpdateSelected(BaseEventData&) {
             --cut;
         Set(content.substr(0, cut), true);
     }
-    std::string typed;
-    for (int k = static_cast<int>(KeyCode::A); k <= static_cast<int>(KeyCode::Space); ++k) {
-        const auto key = static_cast<KeyCode>(k);
-        if (const char c = Typed(key); c != 0 && Input::GetKeyDown(key))
-            typed.push_back(c);
-    }
+    // Typed text carries what the keys mean (capitals, accents); the bare key state is read
+    // only in a frame without any, so a letter that comes both ways is typed once.
+    std::string typed = Input::inputString();
+    if (typed.empty())
+        for (int k = static_cast<int>(KeyCode::A); k <= static_cast<int>(KeyCode::Space); ++k) {
+            const auto key = static_cast<KeyCode>(k);
+            if (const char c = Typed(key); c != 0 && Input::GetKeyDown(key))
+                typed.push_back(c);
+        }
     AppendText(typed);
 }
 
