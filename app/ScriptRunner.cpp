@@ -1,7 +1,7 @@
 #include "app/ScriptRunner.h"
 
 #include "engine/base/NumberText.h"
-#include "engine/input/Input.h"
+#include "engine/input/TypedText.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
@@ -410,7 +410,7 @@ void ScriptRunner::CmdType(ScriptRunner& r, const ScriptLine& line) {
     const engine::InputField* field = selected ? selected->GetComponent<engine::InputField>() : nullptr;
     if (!field || !field->isFocused())
         throw ScriptError("type: no text field has the focus; click one first");
-    engine::Input::InjectText(line.rest);
+    engine::TypedText::Inject(line.rest);
     r.DeliverInput();
 }
 

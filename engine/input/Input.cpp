@@ -1,11 +1,11 @@
 #include "engine/input/Input.h"
 
+#include "engine/input/TypedText.h"
 #include "engine/runtime/Runtime.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,14 +17,13 @@ constexpr std::size_t kKeyCount = static_cast<std::size_t>(KeyCode::Mouse2) + 1;
 constexpr int kMouseButtons = 3;
 
 struct QueuedEvent {
-    enum class Kind { Key, MouseMove, Scroll, Touch, Text };
+    enum class Kind { Key, MouseMove, Scroll, Touch };
     Kind kind = Kind::Key;
     KeyCode key = KeyCode::None;
     bool down = false;
     Vector2 vector{0.0f, 0.0f}; // position (move, touch) or delta (scroll)
     int finger = 0;
     TouchPhase phase = TouchPhase::Began;
-    std::string text; // typed text (UTF-8)
 };
 
 struct InputState {
@@ -34,7 +33,6 @@ struct InputState {
     std::array<bool, kKeyCount> upNow{};   // went up this frame
     Vector2 mouse{0.0f, 0.0f};
     Vector2 scroll{0.0f, 0.0f};
-    std::string typed;               // text typed this frame
     std::vector<Touch> touches;      // in the order the fingers went down
     std::vector<Vector2> touchStart; // each finger's position at the start of the frame
     bool buttonChanged = false;      // a mouse button changed this frame: later moves wait
@@ -66,7 +64,6 @@ void BeginSnapshot() {
     s.downNow.fill(false);
     s.upNow.fill(false);
     s.scroll = {0.0f, 0.0f};
-    s.typed.clear();
     s.buttonChanged = false;
     auto lifted = std::remove_if(s.touches.begin(), s.touches.end(), [](const Touch& t) { return Lifted(t); });
     s.touches.erase(lifted, s.touches.end());
@@ -103,9 +100,6 @@ bool Apply(const QueuedEvent& e) {
     case QueuedEvent::Kind::Scroll:
         s.scroll += e.vector;
         return true;
-    case QueuedEvent::Kind::Text:
-        s.typed += e.text;
-        return true;
     case QueuedEvent::Kind::Touch: {
         Touch* t = FindTouch(e.finger);
         const bool lifting = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled;
@@ -141,42 +135,6 @@ bool Apply(const QueuedEvent& e) {
 
 void Queue(const QueuedEvent& e) { S().queue.push_back(e); }
 
-// The length of the well-formed UTF-8 sequence at `at`, or 0 when it is broken (a stray
-// continuation byte, a cut or overlong sequence, a surrogate, a value above U+10FFFF).
-std::size_t SequenceLength(std::string_view text, std::size_t at) {
-    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    std::uint32_t value = 0;
-    if (lead < 0x80u)
-        return 1;
-    if ((lead & 0xE0u) == 0xC0u) {
-        length = 2;
-        value = lead & 0x1Fu;
-    } else if ((lead & 0xF0u) == 0xE0u) {
-        length = 3;
-        value = lead & 0x0Fu;
-    } else if ((lead & 0xF8u) == 0xF0u) {
-        length = 4;
-        value = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size())
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0u) != 0x80u)
-            return 0;
-        value = (value << 6) | (byte(at + i) & 0x3Fu);
-    }
-    static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < kSmallest[length] || value > 0x10FFFFu || (value >= 0xD800u && value <= 0xDFFFu))
-        return 0;
-    if (value >= 0x80u && value < 0xA0u)
-        return 0; // C1 control characters type nothing either
-    return length;
-}
-
 constexpr const char* kKeyNames[] = {
     "None",      "A",      "B",       "C",         "D",         "E",          "F",      "G",      "H",      "I",
     "J",         "K",      "L",       "M",         "N",         "O",          "P",      "Q",      "R",      "S",
@@ -199,6 +157,7 @@ void Input::Install() {
 void Input::ApplyQueuedEvents() {
     InputState& s = S();
     BeginSnapshot();
+    TypedText::ApplyQueued();
     std::size_t applied = 0;
     while (applied < s.queue.size() && Apply(s.queue[applied]))
         ++applied;
@@ -286,26 +245,6 @@ void Input::InjectTouch(int fingerId, TouchPhase phase, Vector2 position) {
 }
 
 int Input::PendingEventCount() { return static_cast<int>(S().queue.size()); }
-
-void Input::InjectText(std::string_view utf8) {
-    QueuedEvent e;
-    e.kind = QueuedEvent::Kind::Text;
-    for (std::size_t at = 0; at < utf8.size();) {
-        const std::size_t length = SequenceLength(utf8, at);
-        if (length == 0) {
-            ++at; // a broken byte is dropped, the rest is kept
-            continue;
-        }
-        const auto lead = static_cast<unsigned char>(utf8[at]);
-        if (length > 1 || (lead >= 0x20u && lead != 0x7Fu))
-            e.text.append(utf8.substr(at, length));
-        at += length;
-    }
-    if (!e.text.empty())
-        Queue(e);
-}
-
-const std::string& Input::inputString() { return S().typed; }
 
 const char* Input::KeyName(KeyCode key) {
     const std::size_t k = Index(key);

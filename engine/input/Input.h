@@ -3,7 +3,6 @@
 #include "engine/base/Math.h"
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace engine {
@@ -70,10 +69,6 @@ public:
     static bool anyKeyDown();
     /// A key or mouse button is held.
     static bool anyKey();
-    /// The text typed in this frame (UTF-8, in the order typed): capitals, accents and any
-    /// other character a keyboard or input method gives, without control characters. Valid
-    /// for this frame only.
-    static const std::string& inputString();
 
     // Injection: queued, applied at the next PlatformEvents phase.
     static void InjectKey(KeyCode key, bool down);
@@ -83,9 +78,6 @@ public:
     /// Began adds a finger, Moved/Stationary update it, Ended/Canceled lift it (it is still
     /// listed, with that phase, in the frame it lifts).
     static void InjectTouch(int fingerId, TouchPhase phase, Vector2 position);
-    /// Typed text, as the window's text-input events give it. Control characters and broken
-    /// UTF-8 bytes are dropped; text left empty queues nothing.
-    static void InjectText(std::string_view utf8);
     /// Events still waiting for a frame.
     static int PendingEventCount();
 

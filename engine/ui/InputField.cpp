@@ -2,6 +2,7 @@
 
 #include "engine/data/FieldCodec.h"
 #include "engine/input/Input.h"
+#include "engine/input/TypedText.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -133,7 +134,7 @@ void InputField::OnUpdateSelected(BaseEventData&) {
     }
     // Typed text carries what the keys mean (capitals, accents); the bare key state is read
     // only in a frame without any, so a letter that comes both ways is typed once.
-    std::string typed = Input::inputString();
+    std::string typed = TypedText::inputString();
     if (typed.empty())
         for (int k = static_cast<int>(KeyCode::A); k <= static_cast<int>(KeyCode::Space); ++k) {
             const auto key = static_cast<KeyCode>(k);

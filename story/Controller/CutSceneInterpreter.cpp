@@ -1,5 +1,6 @@
 #include "story/Controller/CutSceneInterpreter.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/base/FileSystem.h"
 #include "engine/base/Log.h"
 #include "engine/base/NumberText.h"
@@ -99,6 +100,28 @@ void DropDestroyed(GameFlowManager& flow) {
     });
 }
 
+/// The cut-scene curtain, shown fading out ("OutOnly") while it lives.
+class CurtainGuard {
+public:
+    explicit CurtainGuard(bool show) : shown(show) {
+        UIManager* ui = Screen();
+        if (!shown || !ui)
+            return;
+        ui->ShowCutSceneBlack(false);
+        if (engine::Animator* animator = ui->CutSceneBlack.Get())
+            animator->SetTrigger("OutOnly");
+    }
+    ~CurtainGuard() {
+        if (UIManager* ui = Screen(); shown && ui)
+            ui->HideCutSceneBlack();
+    }
+    CurtainGuard(const CurtainGuard&) = delete;
+    CurtainGuard& operator=(const CurtainGuard&) = delete;
+
+private:
+    bool shown;
+};
+
 } // namespace
 
 CutSceneParameterMissing::CutSceneParameterMissing(std::string command, std::string key)
@@ -119,6 +142,8 @@ engine::Routine CutSceneInterpreter::PlayById(Flow flow, std::string cutSceneId,
     }
     if (UIManager* ui = Screen())
         ui->ShowHideDialoguePanel(false);
+    // The curtain opens on the scene and closes when the player ends, however it ends.
+    const CurtainGuard curtain(!FastForward);
     for (std::size_t index = 0; index < scene->data.size(); ++index) {
         const Datum& command = scene->data[index];
         flow->ReportCommand(kind, cutSceneId, static_cast<int>(index), command.commandName);

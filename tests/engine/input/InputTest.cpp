@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include "engine/input/TypedText.h"
+
 #include "tests/engine/EngineFixture.h"
 
 #include <functional>
@@ -259,13 +261,13 @@ TEST_F(InputTest, TypedTextIsCleanAndLastsOneFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seen);
-        Input::InjectText(c.typed);
-        EXPECT_EQ(Input::inputString(), "") << "applied at the next frame";
+        TypedText::Inject(c.typed);
+        EXPECT_EQ(TypedText::inputString(), "") << "applied at the next frame";
         RunFrames(1);
-        EXPECT_EQ(Input::inputString(), c.seen);
+        EXPECT_EQ(TypedText::inputString(), c.seen);
         RunFrames(1);
-        EXPECT_EQ(Input::inputString(), "");
+        EXPECT_EQ(TypedText::inputString(), "");
     }
-    Input::InjectText("\n");
-    EXPECT_EQ(Input::PendingEventCount(), 0) << "nothing left to type";
+    TypedText::Inject("\n");
+    EXPECT_EQ(TypedText::PendingCount(), 0) << "nothing left to type";
 }

@@ -1,4 +1,5 @@
 // Toggle, Slider and InputField driven through the event system.
+#include "engine/input/TypedText.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -156,10 +157,10 @@ TEST_F(ControlsTest, InputFieldTakesTypedTextEvents) {
     ASSERT_TRUE(field.isFocused());
 
     Input::InjectKey(KeyCode::J, true);
-    Input::InjectText("J");
+    TypedText::Inject("J");
     RunFrames(1);
     Input::InjectKey(KeyCode::J, false);
-    Input::InjectText("osé 2");
+    TypedText::Inject("osé 2");
     RunFrames(1);
     EXPECT_EQ(field.text(), "José 2");
     Type(KeyCode::Backspace);
