@@ -10,6 +10,7 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Time.h"
+#include "engine/runtime/Transform.h"
 
 #include "profile/UserData/UserDataHandler.h"
 #include "story/Characters/CharacterController.h"
