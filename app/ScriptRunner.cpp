@@ -1,6 +1,7 @@
 #include "app/ScriptRunner.h"
 
 #include "engine/base/NumberText.h"
+#include "engine/input/TypedText.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
@@ -8,6 +9,8 @@
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/SceneManager.h"
 #include "engine/runtime/Time.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 
 #include "app/Dumps.h"
 #include "app/ExitCode.h"
@@ -112,17 +115,9 @@ ScriptLine ReadLine(const std::string& text, int number) {
 
 std::map<std::string, ScriptRunner::Command>& ScriptRunner::Table() {
     static std::map<std::string, Command> commands = {
-        {"frames", &CmdFrames},
-        {"wait", &CmdWait},
-        {"wait-real", &CmdWaitReal},
-        {"wait-until", &CmdWaitUntil},
-        {"pointer", &CmdPointer},
-        {"tap", &CmdTap},
-        {"drag", &CmdDrag},
-        {"key", &CmdKey},
-        {"dump", &CmdDump},
-        {"expect", &CmdExpect},
-        {"screenshot", &CmdScreenshot},
+        {"frames", &CmdFrames},   {"wait", &CmdWait}, {"wait-real", &CmdWaitReal}, {"wait-until", &CmdWaitUntil},
+        {"pointer", &CmdPointer}, {"tap", &CmdTap},   {"drag", &CmdDrag},          {"key", &CmdKey},
+        {"type", &CmdType},       {"dump", &CmdDump}, {"expect", &CmdExpect},      {"screenshot", &CmdScreenshot},
         {"quit", &CmdQuit},
     };
     return commands;
@@ -405,6 +400,17 @@ void ScriptRunner::CmdKey(ScriptRunner& r, const ScriptLine& line) {
                           "' (A-Z, 0-9, Space, Return, Escape, Backspace, Tab, UpArrow, DownArrow, LeftArrow, "
                           "RightArrow, F11, Mouse0-Mouse2; also Back, Esc, Enter, Up, Down, Left, Right)");
     ScriptInput::PressKey(*key);
+    r.DeliverInput();
+}
+
+void ScriptRunner::CmdType(ScriptRunner& r, const ScriptLine& line) {
+    if (line.rest.empty())
+        throw ScriptError("type: expected 'type TEXT'");
+    engine::GameObject* selected = engine::EventSystem::currentSelectedGameObject();
+    const engine::InputField* field = selected ? selected->GetComponent<engine::InputField>() : nullptr;
+    if (!field || !field->isFocused())
+        throw ScriptError("type: no text field has the focus; click one first");
+    engine::TypedText::Inject(line.rest);
     r.DeliverInput();
 }
 

@@ -91,6 +91,7 @@ private:
     static void CmdTap(ScriptRunner& r, const ScriptLine& line);
     static void CmdDrag(ScriptRunner& r, const ScriptLine& line);
     static void CmdKey(ScriptRunner& r, const ScriptLine& line);
+    static void CmdType(ScriptRunner& r, const ScriptLine& line);
     static void CmdDump(ScriptRunner& r, const ScriptLine& line);
     static void CmdExpect(ScriptRunner& r, const ScriptLine& line);
     static void CmdScreenshot(ScriptRunner& r, const ScriptLine& line);

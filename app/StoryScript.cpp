@@ -16,11 +16,15 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 const char* kUsage = "story tap NAME | story walk NAME PLACE | story special NAME ANIMATION | story reset-special NAME"
-                     " | story bammeter ID | story personal-life ID";
+                     " | story bammeter ID | story personal-life ID | story cutscene NAME [ff]";
+
+/// What `wait-until story-player` can wait for: "none", or the kind of a running player.
+const char* const kPlayerKinds[] = {"none", "cutscene", "serving", "bammeter", "personal-life"};
 
 /// Starts a one-time event player on the story controller; one frame.
 void StartEventPlayer(ScriptRunner& runner, const std::string& kind, const std::string& id) {
@@ -32,6 +36,45 @@ void StartEventPlayer(ScriptRunner& runner, const std::string& kind, const std::
     else
         controller->StartPersonLiveEventPlayer(id);
     runner.Step();
+}
+
+/// Fails with the oldest error of a cut scene that ended on one, taking it; nothing without.
+void TakeCutSceneFailure() {
+    GameFlowManager* controller = GameFlowManager::instance.Get();
+    if (!controller || controller->cutSceneFailures.empty())
+        return;
+    const std::string failure = controller->cutSceneFailures.front();
+    controller->cutSceneFailures.erase(controller->cutSceneFailures.begin());
+    throw ScriptError("story: the cut scene failed: " + failure);
+}
+
+/// Starts the cut-scene player of NAME on the story controller; one frame. A cut scene that
+/// ends on an error fails the line that sees it (this one or a later `wait-until story-player`).
+void StartCutScene(ScriptRunner& runner, const std::string& name, bool fastForward) {
+    GameFlowManager* controller = GameFlowManager::instance.Get();
+    if (!controller)
+        throw ScriptError("story cutscene: there is no story controller");
+    controller->StartCutScenePlayer(name, fastForward);
+    runner.Step();
+    TakeCutSceneFailure();
+}
+
+/// The kind of the oldest running player, "none" without one. A cut scene that ended on an
+/// error since the last look fails the wait with its message.
+std::string PlayerState() {
+    GameFlowManager* controller = GameFlowManager::instance.Get();
+    if (!controller)
+        return "none";
+    TakeCutSceneFailure();
+    const std::vector<GameFlowManager::PlayerRun> running = controller->RunningPlayers();
+    return running.empty() ? "none" : running.front().kind;
+}
+
+bool IsPlayerKind(const std::string& value) {
+    for (const char* kind : kPlayerKinds)
+        if (value == kind)
+            return true;
+    return false;
 }
 
 CharacterController& Character(const std::string& name) {
@@ -88,6 +131,8 @@ void StoryCommand(ScriptRunner& runner, const ScriptLine& line) {
         return Special(runner, line.args[1], line.args[2]);
     if ((action == "bammeter" || action == "personal-life") && line.args.size() == 2)
         return StartEventPlayer(runner, action, line.args[1]);
+    if (action == "cutscene" && (line.args.size() == 2 || (line.args.size() == 3 && line.args[2] == "ff")))
+        return StartCutScene(runner, line.args[1], line.args.size() == 3);
     if (action == "reset-special" && line.args.size() == 2) {
         Character(line.args[1]).ResetSepecialAnimation();
         runner.Step();
@@ -105,5 +150,6 @@ void StoryScript::Install() {
     ScriptRunner::RegisterSubject(
         "story", [] { return StoryDumps::State(); },
         [](const std::string& value) { return StoryDumps::IsState(value); });
+    ScriptRunner::RegisterSubject("story-player", &PlayerState, &IsPlayerKind);
     ScriptRunner::RegisterCommand("story", &StoryCommand);
 }

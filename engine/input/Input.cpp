@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include "engine/input/TypedText.h"
 #include "engine/runtime/Runtime.h"
 
 #include <algorithm>
@@ -156,6 +157,7 @@ void Input::Install() {
 void Input::ApplyQueuedEvents() {
     InputState& s = S();
     BeginSnapshot();
+    TypedText::ApplyQueued();
     std::size_t applied = 0;
     while (applied < s.queue.size() && Apply(s.queue[applied]))
         ++applied;

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/data/Prefs.h"
 #include "engine/input/Input.h"
+#include "engine/input/TypedText.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FramePacer.h"
 #include "engine/render/Screen.h"
@@ -331,6 +332,9 @@ bool Window::PumpEvents() {
                 Input::InjectKey(*key, down);
             break;
         }
+        case SDL_TEXTINPUT:
+            TypedText::Inject(e.text.text);
+            break;
         case SDL_MOUSEMOTION:
             Input::InjectMouseMove(ToScreen(e.motion.x, e.motion.y));
             break;

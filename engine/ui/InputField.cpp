@@ -2,6 +2,7 @@
 
 #include "engine/data/FieldCodec.h"
 #include "engine/input/Input.h"
+#include "engine/input/TypedText.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -131,12 +132,15 @@ void InputField::OnUpdateSelected(BaseEventData&) {
             --cut;
         Set(content.substr(0, cut), true);
     }
-    std::string typed;
-    for (int k = static_cast<int>(KeyCode::A); k <= static_cast<int>(KeyCode::Space); ++k) {
-        const auto key = static_cast<KeyCode>(k);
-        if (const char c = Typed(key); c != 0 && Input::GetKeyDown(key))
-            typed.push_back(c);
-    }
+    // Typed text carries what the keys mean (capitals, accents); the bare key state is read
+    // only in a frame without any, so a letter that comes both ways is typed once.
+    std::string typed = TypedText::inputString();
+    if (typed.empty())
+        for (int k = static_cast<int>(KeyCode::A); k <= static_cast<int>(KeyCode::Space); ++k) {
+            const auto key = static_cast<KeyCode>(k);
+            if (const char c = Typed(key); c != 0 && Input::GetKeyDown(key))
+                typed.push_back(c);
+        }
     AppendText(typed);
 }
 

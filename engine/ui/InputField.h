@@ -13,9 +13,10 @@ class Graphic;
 class Text;
 
 /// A one-line text entry. A click focuses it; while focused it takes typed text each frame
-/// from Input: the letter keys (lower case: Input has no shift state), digits and space append,
-/// Backspace deletes the last character, Return ends the edit, Escape ends it and restores the
-/// text it had when focused. Pressing elsewhere ends the edit too. `AppendText` types any text.
+/// from Input: the frame's typed text (`TypedText::inputString`, any character) appends; in a frame
+/// without typed text the letter keys (lower case: Input has no shift state), digits and space
+/// do. Backspace deletes the last character, Return ends the edit, Escape ends it and restores
+/// the text it had when focused. Pressing elsewhere ends the edit too. `AppendText` types any text.
 /// `characterLimit` (0: none) counts characters, not bytes. `textComponent` shows the text and
 /// `placeholder` shows while it is empty.
 class InputField : public Selectable, public IPointerClickHandler, public IUpdateSelectedHandler {

@@ -140,8 +140,15 @@ nlohmann::ordered_json StoryDumps::DumpStory() {
     out["items"] = std::move(items);
     nlohmann::ordered_json players = nlohmann::ordered_json::array();
     if (flow)
-        for (const GameFlowManager::PlayerRun& run : flow->RunningPlayers())
-            players.push_back({{"kind", run.kind}, {"id", run.id}, {"lastReport", run.lastReport}});
+        for (const GameFlowManager::PlayerRun& run : flow->RunningPlayers()) {
+            nlohmann::ordered_json entry{{"kind", run.kind}, {"id", run.id}, {"lastReport", run.lastReport}};
+            if (run.kind == "cutscene") {
+                entry["commandIndex"] = run.commandIndex;
+                entry["command"] =
+                    run.commandIndex < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(run.command);
+            }
+            players.push_back(std::move(entry));
+        }
     out["players"] = std::move(players);
     return out;
 }

@@ -17,8 +17,11 @@
 #include "engine/runtime/Transform.h"
 
 #include "core/Assistants/StoryLink.h"
+#include "core/DebugPanel/DebugPanel.h"
 #include "profile/UserData/UserDataHandler.h"
 #include "story/Characters/CharacterController.h"
+#include "story/Characters/LookAt.h"
+#include "story/Controller/CutSceneInterpreter.h"
 #include "story/Data/ZLTDataReader.h"
 #include "story/Items/TaskItemUpgration.h"
 #include "story/UI/TaskPanelUI.h"
@@ -110,7 +113,52 @@ void GameFlowManager::LoadStory() {
         engine::Log::Error(loadProblem);
         return;
     }
+    WarnSharedEventIds();
     LogRewards();
+    RegisterDebugStarts();
+}
+
+void GameFlowManager::WarnSharedEventIds() const {
+    // Both players keep their played flag under the bare id, so such a pair shares one flag.
+    for (const ZLTData::Final::BamMeter& meter : ZLTGameData->BamMeters)
+        for (const ZLTData::Final::PersonalLife& event : ZLTGameData->PersonalLives)
+            if (meter.Id == event.Id) {
+                engine::Log::Warning(std::string(kStoryResource) + ": progress-meter row " + std::to_string(meter.Id) +
+                                     " and personal-life event " + std::to_string(event.Id) +
+                                     " share the id, so they share the played flag \"" + std::to_string(meter.Id) +
+                                     "\": playing one marks both played");
+                break;
+            }
+}
+
+void GameFlowManager::RegisterDebugStarts() {
+    // Development builds only: the dormant players have no other way in from the game.
+    const engine::Ref<engine::Object> self(this);
+    for (const ZLTData::Cutscene& scene : ZLTGameData->Cutscenes) {
+        const std::string id = scene.name;
+        DebugPanel::AddDevelopmentDelegate("story cutscene " + id, self, [id] {
+            if (GameFlowManager* flow = instance.Get())
+                flow->StartCutScenePlayer(id, false);
+        });
+        DebugPanel::AddDevelopmentDelegate("story cutscene " + id + " ff", self, [id] {
+            if (GameFlowManager* flow = instance.Get())
+                flow->StartCutScenePlayer(id, true);
+        });
+    }
+    for (const ZLTData::Final::BamMeter& meter : ZLTGameData->BamMeters) {
+        const std::string id = std::to_string(meter.Id);
+        DebugPanel::AddDevelopmentDelegate("story bammeter " + id, self, [id] {
+            if (GameFlowManager* flow = instance.Get())
+                flow->StartBamMeterPlayer(id);
+        });
+    }
+    for (const ZLTData::Final::PersonalLife& event : ZLTGameData->PersonalLives) {
+        const std::string id = std::to_string(event.Id);
+        DebugPanel::AddDevelopmentDelegate("story personal-life " + id, self, [id] {
+            if (GameFlowManager* flow = instance.Get())
+                flow->StartPersonLiveEventPlayer(id);
+        });
+    }
 }
 
 void GameFlowManager::LogRewards() const {
@@ -630,7 +678,7 @@ void GameFlowManager::StartPersonLiveEventPlayer(const std::string& id) {
 
 void GameFlowManager::StartPlayer(const std::string& kind, const std::string& id, engine::Routine player) {
     // Listed before it starts: its first step runs inside StartCoroutine and reports.
-    players.push_back(PlayerRun{kind, id, 0.0, {}});
+    players.push_back(PlayerRun{kind, id, 0.0, {}, -1, {}});
     const std::size_t index = players.size() - 1;
     const engine::RoutineHandle run = StartCoroutine(std::move(player));
     if (run.IsRunning())
@@ -719,4 +767,54 @@ engine::Routine GameFlowManager::PersonLiveEventPlayer(std::string PLId) {
         co_return;
     }
     SetPLEventPlayed(PLId, 1);
+}
+
+// --- Cut scenes ---
+
+void GameFlowManager::StartCutScenePlayer(const std::string& cutSceneId, bool FastForward) {
+    StartPlayer("cutscene", cutSceneId, CutScenePlayer(cutSceneId, nullptr, FastForward));
+}
+
+engine::Routine GameFlowManager::CutScenePlayer(std::string cutSceneId, std::function<void()> OnDone,
+                                                bool FastForward) {
+    return CutSceneInterpreter::PlayById(engine::Ref<GameFlowManager>(this), std::move(cutSceneId), std::move(OnDone),
+                                         FastForward);
+}
+
+engine::Routine GameFlowManager::CutScenePlayer(ZLTData::Cutscene postScene, ZLTData::Final::Task,
+                                                std::function<void()> OnDone) {
+    return CutSceneInterpreter::PlayGiven(engine::Ref<GameFlowManager>(this), std::move(postScene), std::move(OnDone));
+}
+
+engine::Routine GameFlowManager::SubTask(ZLTData::Final::Datum sceneItem, bool FastForward) {
+    return CutSceneInterpreter::SubTask(engine::Ref<GameFlowManager>(this), std::move(sceneItem), FastForward);
+}
+
+engine::GameObject* GameFlowManager::GetCharacter(const std::string& cName) const {
+    const std::string wanted = Lower(cName);
+    for (const engine::Ref<engine::GameObject>& entry : CharactersOnScene)
+        if (engine::GameObject* character = entry.Get(); character && Lower(character->GetName()) == wanted)
+            return character;
+    return nullptr;
+}
+
+void GameFlowManager::ClearAllLookAT() {
+    const std::vector<engine::Ref<engine::Behaviour>> looks = std::exchange(lookAtQuoue, {});
+    for (const engine::Ref<engine::Behaviour>& entry : looks)
+        if (LookAt* look = dynamic_cast<LookAt*>(entry.Get()))
+            look->ResetLookAt();
+}
+
+void GameFlowManager::ReportCommand(const std::string& kind, const std::string& id, int index,
+                                    const std::string& command) {
+    for (PlayerRun& run : players)
+        if (run.kind == kind && run.id == id) {
+            run.commandIndex = index;
+            run.command = command;
+        }
+}
+
+void GameFlowManager::FailCutScene(const std::string& message) {
+    engine::Log::Error("CutScenePlayer: " + message);
+    cutSceneFailures.push_back(message);
 }

@@ -163,10 +163,12 @@ public:
     // --- One-time event players (nothing in the task cycle starts them) ---
     /// A started event player, kept for the driver's dumps while it runs.
     struct PlayerRun {
-        std::string kind; // "bammeter" or "personal-life"
+        std::string kind; // "bammeter", "personal-life" or "cutscene"
         std::string id;
-        double lastReport = 0.0; // the number its last step reported
+        double lastReport = 0.0; // the number its last step reported (a cut scene: 1 busy, 0 done)
         engine::RoutineHandle handle;
+        int commandIndex = -1; // a cut scene: the command it runs, -1 before the first
+        std::string command;   // a cut scene: that command's name
     };
     static constexpr double kEventPlayerReport = 0.01; // what each step of an event player reports
     /// The players still running, oldest first.
@@ -189,7 +191,34 @@ public:
     /// server of a row of that event.
     bool GameIdelingForMe(const std::string& CharacterName) const;
 
+    // --- Cut scenes (nothing in the task cycle starts them; CutSceneInterpreter runs them) ---
+    /// Starts `CutScenePlayer(cutSceneId, none, FastForward)` on the controller, listed as "cutscene".
+    void StartCutScenePlayer(const std::string& cutSceneId, bool FastForward);
+    /// Plays the cut scene `GetCutScene(cutSceneId)`: an unknown id reports false once and ends.
+    /// Otherwise the dialogue panel hides and each command runs as `SubTask`, stepped once a
+    /// frame (reporting true), then `OnDone`, true once, false, end. A command missing a
+    /// required parameter ends the player with an error, without `OnDone`.
+    engine::Routine CutScenePlayer(std::string cutSceneId, std::function<void()> OnDone, bool FastForward);
+    /// The same for a given cut scene, stepped at the end of each frame, without FastForward.
+    engine::Routine CutScenePlayer(ZLTData::Cutscene postScene, ZLTData::Final::Task taskData,
+                                   std::function<void()> OnDone);
+    /// One command of a cut scene (see `CutSceneInterpreter::SubTask`).
+    engine::Routine SubTask(ZLTData::Final::Datum sceneItem, bool FastForward);
+    /// The first live entry of `CharactersOnScene` named `cName` (any letter case); null when
+    /// none. Valid for the current call.
+    engine::GameObject* GetCharacter(const std::string& cName) const;
+    /// Resets every look-at of `lookAtQuoue` and empties it.
+    void ClearAllLookAT();
+    /// The errors of cut-scene players that ended on one, oldest first; the driver takes them.
+    std::vector<std::string> cutSceneFailures;
+
 private:
+    friend class CutSceneInterpreter;
+    /// A cut scene's player moved to command `index`.
+    void ReportCommand(const std::string& kind, const std::string& id, int index, const std::string& command);
+    /// Logs a cut scene's error and keeps it in `cutSceneFailures`.
+    void FailCutScene(const std::string& message);
+
     engine::Routine ConversationPlayer(std::vector<ZLTData::DialogueData> dialogues, ZLTData::Final::Task task,
                                        std::function<void()> onDone);
     engine::Routine DoAndPlayTask(ZLTData::Final::Task task, engine::Ref<TaskPanelUI> panel);
@@ -200,6 +229,10 @@ private:
     void ShowStoryEnd(bool justCompleted);
     void LoadStory();
     void LogRewards() const;
+    /// Warns about ids that a progress-meter row and a personal-life event share.
+    void WarnSharedEventIds() const;
+    /// The development console's starts of the cut scenes and the one-time events.
+    void RegisterDebugStarts();
     void DetectTap();
     engine::GameObject* HitAt(const engine::Vector3& screenPoint, engine::Collider*& collider) const;
 

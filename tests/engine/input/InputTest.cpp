@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include "engine/input/TypedText.h"
+
 #include "tests/engine/EngineFixture.h"
 
 #include <functional>
@@ -241,4 +243,31 @@ TEST_F(InputTest, KeyNamesRoundTripIgnoringCase) {
     EXPECT_EQ(Input::FindKey("Esc"), std::nullopt);
     EXPECT_EQ(Input::FindKey("None"), std::nullopt);
     EXPECT_EQ(Input::FindKey(""), std::nullopt);
+}
+
+// Typed text is queued like keys and seen for one frame; control characters and broken UTF-8
+// bytes are dropped, so a typed name cannot carry a line break or corrupt text into a save.
+TEST_F(InputTest, TypedTextIsCleanAndLastsOneFrame) {
+    struct Case {
+        std::string typed;
+        std::string seen;
+    };
+    const Case cases[] = {
+        {"Zoë", "Zoë"},
+        {"a\nb\tc\x7f", "abc"},
+        {"x\xff\xc3", "x"},                                 // a stray byte and a cut sequence
+        {"\xed\xa0\x80y", "y"},                             // an encoded surrogate
+        {"\xc2\x85z\xf0\x9f\x8d\x95", "z\xf0\x9f\x8d\x95"}, // C1 control dropped, emoji kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seen);
+        TypedText::Inject(c.typed);
+        EXPECT_EQ(TypedText::inputString(), "") << "applied at the next frame";
+        RunFrames(1);
+        EXPECT_EQ(TypedText::inputString(), c.seen);
+        RunFrames(1);
+        EXPECT_EQ(TypedText::inputString(), "");
+    }
+    TypedText::Inject("\n");
+    EXPECT_EQ(TypedText::PendingCount(), 0) << "nothing left to type";
 }

@@ -1,4 +1,5 @@
 // Toggle, Slider and InputField driven through the event system.
+#include "engine/input/TypedText.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -144,4 +145,24 @@ TEST_F(ControlsTest, InputFieldTakesTypedText) {
     Click({900, 1500}); // elsewhere
     EXPECT_FALSE(field.isFocused());
     EXPECT_EQ(ended.size(), 3u);
+}
+
+// Typed text (what the window's text-input events carry) appends as typed, capitals and
+// accents included; in that frame the bare key state adds nothing, so a letter that arrives
+// both as a key and as text is typed once.
+TEST_F(ControlsTest, InputFieldTakesTypedTextEvents) {
+    Image& box = MakeImage(*canvas, "Name", 100, 100, 600, 100);
+    InputField& field = box.gameObject().AddComponent<InputField>();
+    Click(Center(*box.rectTransform()));
+    ASSERT_TRUE(field.isFocused());
+
+    Input::InjectKey(KeyCode::J, true);
+    TypedText::Inject("J");
+    RunFrames(1);
+    Input::InjectKey(KeyCode::J, false);
+    TypedText::Inject("osé 2");
+    RunFrames(1);
+    EXPECT_EQ(field.text(), "José 2");
+    Type(KeyCode::Backspace);
+    EXPECT_EQ(field.text(), "José ");
 }

@@ -101,4 +101,14 @@ TEST_F(EventPlayersTest, PersonalLifeEventRunsUntilTheStickerBoardCloses) {
     EXPECT_FALSE(Flag("1")) << "flags are per id";
 }
 
+// Both players keep their played flag under the bare id: the loader names each id that a meter
+// row and a personal-life event share, and only those.
+TEST_F(EventPlayersTest, LoaderWarnsAboutIdsSharedByBothPlayers) {
+    EXPECT_TRUE(log.Contains("progress-meter row 1 and personal-life event 1 share the id"));
+    EXPECT_FALSE(log.Contains("progress-meter row 2 and"));
+    EXPECT_FALSE(log.Contains("personal-life event 3 share"));
+    GameFlowManager::SetBMEventPlayed("1", 1);
+    EXPECT_TRUE(GameFlowManager::GetPLEventPlayed("1")) << "the keys keep their shared form";
+}
+
 } // namespace
