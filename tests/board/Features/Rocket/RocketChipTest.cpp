@@ -9,6 +9,7 @@
 
 #include "board/BoardContentFixture.h"
 #include "board/Effects/NodeEffect.h"
+#include "board/Features/Ingredient/IngredientChip.h"
 #include "board/Features/Shell/Shell.h"
 #include "board/Items/Mixes/IChipMix.h"
 #include "board/Items/Reaction.h"
@@ -111,6 +112,15 @@ TEST_F(RocketChipTest, FindTargetsSkipsWhatNoRocketMayStrike) {
 
     EXPECT_EQ(Columns(rocket.FindTargets(true)), (std::set<int>{1, 7}));
     EXPECT_EQ(Columns(rocket.FindTargets(false)), (std::set<int>{1}));
+}
+
+TEST_F(RocketChipTest, IngredientsAreNeverTargets) {
+    Row(3);
+    RocketChip& rocket = Rocket({0, 0});
+    Put<IngredientChip>(At({1, 0}), "IngredientChip");
+    Chip({2, 0});
+    EXPECT_EQ(Columns(rocket.FindTargets(true)), (std::set<int>{2}));
+    EXPECT_EQ(Columns(rocket.FindTargets(false)), (std::set<int>{2}));
 }
 
 TEST_F(RocketChipTest, AShellCellIsAlwaysACandidate) {
