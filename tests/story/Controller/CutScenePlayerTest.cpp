@@ -4,6 +4,7 @@
 #include "engine/runtime/Time.h"
 #include "engine/ui/InputField.h"
 
+#include "core/DebugPanel/DebugPanel.h"
 #include "story/Characters/CharacterController.h"
 #include "story/Characters/LookAt.h"
 #include "story/Controller/CutSceneInterpreter.h"
@@ -264,6 +265,20 @@ TEST_F(CutScenePlayerTest, GivenCutScenePlaysWithoutFastForward) {
     EXPECT_EQ(done, 1);
     RunFrames(1);
     EXPECT_FALSE(run.IsRunning());
+}
+
+// Development builds start every cut scene, with and without FastForward, from the console.
+TEST_F(CutScenePlayerTest, ConsoleStartsEachCutScene) {
+    if (!DebugPanel::kDevelopmentBuild)
+        GTEST_SKIP() << "the starts exist in development builds only";
+    const engine::Ref<engine::GameObject> bob = MakeBob();
+    ASSERT_TRUE(DebugPanel::RunCommand("story cutscene Wait ff"));
+    ASSERT_EQ(controller->RunningPlayers().size(), 1u);
+    EXPECT_EQ(controller->RunningPlayers()[0].id, "Wait");
+    RunFrames(2);
+    EXPECT_FALSE(bob.Get()) << "FastForward: no wait";
+    EXPECT_TRUE(DebugPanel::RunCommand("story cutscene Later"));
+    EXPECT_FALSE(DebugPanel::RunCommand("story cutscene Nothing"));
 }
 
 } // namespace
