@@ -7,6 +7,7 @@
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
 #include "story/Automation/RestaurantDumps.h"
+#include "story/Automation/ServingDumps.h"
 #include "story/Automation/StoryDumps.h"
 #include "story/Characters/CharacterController.h"
 #include "story/Characters/SpecialAnimations.h"
@@ -20,7 +21,7 @@
 namespace {
 
 const char* kUsage = "story tap NAME | story walk NAME PLACE | story special NAME ANIMATION | story reset-special NAME"
-                     " | story bammeter ID | story personal-life ID";
+                     " | story bammeter ID | story personal-life ID | story serving ID | story dish NAME";
 
 /// Starts a one-time event player on the story controller; one frame.
 void StartEventPlayer(ScriptRunner& runner, const std::string& kind, const std::string& id) {
@@ -29,8 +30,24 @@ void StartEventPlayer(ScriptRunner& runner, const std::string& kind, const std::
         throw ScriptError("story " + kind + ": there is no story controller");
     if (kind == "bammeter")
         controller->StartBamMeterPlayer(id);
+    else if (kind == "serving")
+        controller->StartTimeManagementPlayer(id);
     else
         controller->StartPersonLiveEventPlayer(id);
+    runner.Step();
+}
+
+/// The dish of the customer NAME is ready; one frame.
+void Dish(ScriptRunner& runner, const std::string& name) {
+    GameFlowManager* controller = GameFlowManager::instance.Get();
+    if (!controller)
+        throw ScriptError("story dish: there is no story controller");
+    bool preparing = false;
+    for (const engine::Ref<CharacterController>& c : controller->CustomerWaitingOrderReady)
+        preparing = preparing || (c.IsValid() && c->gameObject().GetName() == name);
+    if (!preparing)
+        throw ScriptError("story dish: no dish of '" + name + "' is being prepared");
+    controller->OnFoodItemClickedFromChefTable(name, true);
     runner.Step();
 }
 
@@ -86,8 +103,10 @@ void StoryCommand(ScriptRunner& runner, const ScriptLine& line) {
         return Walk(runner, line.args[1], line.args[2]);
     if (action == "special" && line.args.size() == 3)
         return Special(runner, line.args[1], line.args[2]);
-    if ((action == "bammeter" || action == "personal-life") && line.args.size() == 2)
+    if ((action == "bammeter" || action == "personal-life" || action == "serving") && line.args.size() == 2)
         return StartEventPlayer(runner, action, line.args[1]);
+    if (action == "dish" && line.args.size() == 2)
+        return Dish(runner, line.args[1]);
     if (action == "reset-special" && line.args.size() == 2) {
         Character(line.args[1]).ResetSepecialAnimation();
         runner.Step();
@@ -105,5 +124,9 @@ void StoryScript::Install() {
     ScriptRunner::RegisterSubject(
         "story", [] { return StoryDumps::State(); },
         [](const std::string& value) { return StoryDumps::IsState(value); });
+    ScriptRunner::RegisterSubject(
+        "serving", [] { return ServingDumps::Phase(); },
+        [](const std::string& value) { return ServingDumps::IsPhase(value); });
+    ScriptRunner::RegisterSubject("serving-demand", [] { return ServingDumps::Demand(); });
     ScriptRunner::RegisterCommand("story", &StoryCommand);
 }
