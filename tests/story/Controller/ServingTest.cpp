@@ -22,6 +22,11 @@ json Row(int id, const std::string& person, const std::string& table, const std:
             {"TimeLimit", limit}, {"Chef", "Dario"},  {"Server", "Corvin"},  {"SpawnLocator", "Door"}};
 }
 
+json WithChef(json row, const std::string& chef) {
+    row["Chef"] = chef;
+    return row;
+}
+
 // The restaurant's world (Nella, Dario and Corvin, tables Table_A and Table_B), the customer
 // bundles of the shipped assets, a story screen with the start popup and the result card, and a
 // controller whose random waits take their least value.
@@ -151,6 +156,7 @@ TEST_F(ServingTest, ThreeCustomersTwoServedOneFailed) {
     ASSERT_NE(Character("Odessa"), nullptr) << "made from its bundle";
     EXPECT_EQ(LastReport(), GameFlowManager::kServingRunReport);
     EXPECT_FALSE(flow->GameIdelingForMe("Dario")) << "the cook of the event does not idle";
+    EXPECT_FALSE(flow->GameIdelingForMe("Corvin")) << "nor its server";
     EXPECT_TRUE(flow->GameIdelingForMe("Fixer"));
     TakeOrder("Odessa");
     TakeOrder("Orrin");
@@ -265,6 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"SitPlace is FULL."},
                  {false, false, false}},
         SkipCase{"LimitNotANumber", json::array({Row(1, "Nella", "Table_A", "soon")}), {}, {false}},
+        SkipCase{"NoCook", json::array({WithChef(Row(1, "Nella", "Table_A"), "Ghost")}), {}, {false}},
         SkipCase{"EveryRowLeftOut", json::array({Row(1, "Nobody", "Table_A")}), {"TM_REWARD: 0"}, {true}}),
     [](const ::testing::TestParamInfo<SkipCase>& param) { return std::string(param.param.name); });
 
