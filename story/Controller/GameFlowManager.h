@@ -193,8 +193,8 @@ public:
     bool GameIdelingForMe(const std::string& CharacterName) const;
 
     // --- Serving mini-game (nothing in the task cycle starts it) ---
-    /// A row of the running serving event. Results are kept per row, so customers who share a
-    /// name cannot hide each other's results.
+    /// A row of the running serving event. The event waits for a result per row that is not
+    /// skipped; `CustomersServed` keeps the same results by name for display.
     struct ServingRow {
         ZLTData::Final::TimeManagement row;
         engine::Ref<CharacterController> customer; // null until made, and once destroyed
@@ -208,7 +208,7 @@ public:
     static constexpr double kServingRunReport = 0.1;    // a pass of the cook loop
     static constexpr double kServingResultReport = 1.0; // the result is on screen, and once at the end
     static constexpr double kServingEndReport = 0.0;    // the very end
-    std::vector<ServingRow> ServingRows;                // the running event's rows, in data order
+    std::vector<ServingRow> ServingRows;                // the running or last event's rows, in data order
     /// False: each random wait of the serving game takes its least value (tests and benches).
     bool ServingRandomWaits = true;
 
