@@ -7,6 +7,7 @@
 #include "app/ScriptError.h"
 #include "app/ScriptRunner.h"
 #include "story/Automation/RestaurantDumps.h"
+#include "story/Automation/ServingDumps.h"
 #include "story/Automation/StoryDumps.h"
 #include "story/Characters/CharacterController.h"
 #include "story/Characters/SpecialAnimations.h"
@@ -21,7 +22,8 @@
 namespace {
 
 const char* kUsage = "story tap NAME | story walk NAME PLACE | story special NAME ANIMATION | story reset-special NAME"
-                     " | story bammeter ID | story personal-life ID | story cutscene NAME [ff]";
+                     " | story bammeter ID | story personal-life ID | story cutscene NAME [ff]"
+                     " | story serving ID | story dish NAME";
 
 /// What `wait-until story-player` can wait for: "none", or the kind of a running player.
 const char* const kPlayerKinds[] = {"none", "cutscene", "serving", "bammeter", "personal-life"};
@@ -33,6 +35,8 @@ void StartEventPlayer(ScriptRunner& runner, const std::string& kind, const std::
         throw ScriptError("story " + kind + ": there is no story controller");
     if (kind == "bammeter")
         controller->StartBamMeterPlayer(id);
+    else if (kind == "serving")
+        controller->StartTimeManagementPlayer(id);
     else
         controller->StartPersonLiveEventPlayer(id);
     runner.Step();
@@ -75,6 +79,20 @@ bool IsPlayerKind(const std::string& value) {
         if (value == kind)
             return true;
     return false;
+}
+
+/// The dish of the customer NAME is ready; one frame.
+void Dish(ScriptRunner& runner, const std::string& name) {
+    GameFlowManager* controller = GameFlowManager::instance.Get();
+    if (!controller)
+        throw ScriptError("story dish: there is no story controller");
+    bool preparing = false;
+    for (const engine::Ref<CharacterController>& c : controller->CustomerWaitingOrderReady)
+        preparing = preparing || (c.IsValid() && c->gameObject().GetName() == name);
+    if (!preparing)
+        throw ScriptError("story dish: no dish of '" + name + "' is being prepared");
+    controller->OnFoodItemClickedFromChefTable(name, true);
+    runner.Step();
 }
 
 CharacterController& Character(const std::string& name) {
@@ -129,10 +147,12 @@ void StoryCommand(ScriptRunner& runner, const ScriptLine& line) {
         return Walk(runner, line.args[1], line.args[2]);
     if (action == "special" && line.args.size() == 3)
         return Special(runner, line.args[1], line.args[2]);
-    if ((action == "bammeter" || action == "personal-life") && line.args.size() == 2)
+    if ((action == "bammeter" || action == "personal-life" || action == "serving") && line.args.size() == 2)
         return StartEventPlayer(runner, action, line.args[1]);
     if (action == "cutscene" && (line.args.size() == 2 || (line.args.size() == 3 && line.args[2] == "ff")))
         return StartCutScene(runner, line.args[1], line.args.size() == 3);
+    if (action == "dish" && line.args.size() == 2)
+        return Dish(runner, line.args[1]);
     if (action == "reset-special" && line.args.size() == 2) {
         Character(line.args[1]).ResetSepecialAnimation();
         runner.Step();
@@ -151,5 +171,9 @@ void StoryScript::Install() {
         "story", [] { return StoryDumps::State(); },
         [](const std::string& value) { return StoryDumps::IsState(value); });
     ScriptRunner::RegisterSubject("story-player", &PlayerState, &IsPlayerKind);
+    ScriptRunner::RegisterSubject(
+        "serving", [] { return ServingDumps::Phase(); },
+        [](const std::string& value) { return ServingDumps::IsPhase(value); });
+    ScriptRunner::RegisterSubject("serving-demand", [] { return ServingDumps::Demand(); });
     ScriptRunner::RegisterCommand("story", &StoryCommand);
 }

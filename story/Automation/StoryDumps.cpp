@@ -7,6 +7,7 @@
 #include "engine/runtime/Transform.h"
 #include "engine/ui/Button.h"
 
+#include "story/Automation/ServingDumps.h"
 #include "story/Controller/GameFlowManager.h"
 #include "story/Items/TaskItemUpgration.h"
 #include "story/UI/TaskItemUI.h"
@@ -52,6 +53,7 @@ nlohmann::ordered_json Panels(const UIManager& ui) {
     p["curtain"] = Shown(ui.CutSceneBlack);
     p["areaRenovated"] = Shown(ui.areaRenovate);
     p["newAreaUnlocked"] = Shown(ui.NewAreaUnlock);
+    p["tmResult"] = Shown(ui.TmCompletionCard);
     return p;
 }
 
@@ -150,6 +152,7 @@ nlohmann::ordered_json StoryDumps::DumpStory() {
             players.push_back(std::move(entry));
         }
     out["players"] = std::move(players);
+    out["serving"] = ServingDumps::DumpServing();
     return out;
 }
 

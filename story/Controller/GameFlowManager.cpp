@@ -85,6 +85,7 @@ void GameFlowManager::Awake() {
                                 flow->StartRestaurant(level, won, reward);
                         }});
     LoadStory();
+    RegisterServingCommands();
 }
 
 void GameFlowManager::OnDestroy() {
@@ -573,6 +574,7 @@ void GameFlowManager::ClearVariables() {
     CustomersServed.clear();
     TmRewardPopup = false;
     IsTimeManagementActive = false;
+    ServingRows.clear();
 }
 
 void GameFlowManager::ClearBundles() {
@@ -649,9 +651,19 @@ void GameFlowManager::OnItemTap(engine::GameObject& object) {
     CharacterController* character = object.GetComponent<CharacterController>();
     if (!character)
         return;
-    // Orders taken by a tap belong to the serving mini-game, which nothing starts yet.
-    if (!IsTimeManagementActive)
+    if (!IsTimeManagementActive) {
         character->ShowCallout();
+        return;
+    }
+    if (character == ServingCook()) {
+        // The cook hands over the dish of the oldest order being prepared.
+        std::erase_if(CustomerWaitingOrderReady,
+                      [](const engine::Ref<CharacterController>& c) { return !c.IsValid(); });
+        if (!CustomerWaitingOrderReady.empty())
+            OnFoodItemClickedFromChefTable(CustomerWaitingOrderReady.front()->gameObject().GetName(), true);
+        return;
+    }
+    TakeOrder(*character);
 }
 
 bool GameFlowManager::GameIdelingForMe(const std::string& CharacterName) const {

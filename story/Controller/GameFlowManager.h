@@ -21,6 +21,7 @@ class Collider;
 class GameObject;
 } // namespace engine
 
+class CharacterController;
 class TaskPanelUI;
 
 /// The story controller. The first one created lives for the whole run (it survives scene
@@ -69,12 +70,12 @@ public:
     bool cameraFolowRestartStart = false;
     std::vector<engine::Ref<engine::GameObject>> CharactersOnScene;            // characters placed by cut scenes
     std::map<std::string, std::shared_ptr<engine::AssetBundle>> LoadedBundles; // by bundle name
-    std::vector<engine::Ref<engine::Behaviour>> TimeManagementCustomerQuoue;   // serving: front first
-    std::vector<engine::Ref<engine::Behaviour>> CustomerWaitingOrderReady;
-    std::vector<engine::Ref<engine::Behaviour>> CustomerWithOrderServeQuoue;
+    std::vector<engine::Ref<CharacterController>> TimeManagementCustomerQuoue; // serving: front first
+    std::vector<engine::Ref<CharacterController>> CustomerWaitingOrderReady;   // dishes being prepared
+    std::vector<engine::Ref<CharacterController>> CustomerWithOrderServeQuoue; // dishes ready to serve
     bool ChefBusy = false;
-    std::vector<engine::Ref<engine::Behaviour>> CustomersInTM;
-    std::map<std::string, int> CustomersServed;
+    std::vector<engine::Ref<CharacterController>> CustomersInTM; // seated and ready, in that order
+    std::map<std::string, int> CustomersServed;                  // results by customer name, for display
     bool TmRewardPopup = false;
     std::string currentTimeManagementID;
     engine::RoutineHandle servingRoutien;
@@ -163,7 +164,7 @@ public:
     // --- One-time event players (nothing in the task cycle starts them) ---
     /// A started event player, kept for the driver's dumps while it runs.
     struct PlayerRun {
-        std::string kind; // "bammeter", "personal-life" or "cutscene"
+        std::string kind; // "bammeter", "personal-life", "cutscene" or "serving"
         std::string id;
         double lastReport = 0.0; // the number its last step reported (a cut scene: 1 busy, 0 done)
         engine::RoutineHandle handle;
@@ -184,7 +185,9 @@ public:
     /// The same with the personal-life events, their popup and sticker board.
     engine::Routine PersonLiveEventPlayer(std::string PLId);
 
-    /// A tap on a scene object: a character shows its next callout (only while idle).
+    /// A tap on a scene object: a character shows its next callout (only while idle). During a
+    /// serving event a tap on the cook hands over the oldest dish being prepared, and a tap on a
+    /// customer showing its demand callout takes its order.
     void OnItemTap(engine::GameObject& object);
     /// Whether the character named `CharacterName` may run its idle routine: while no serving
     /// event runs, whenever the story idles; during one, unless it is the chef, a customer or the
@@ -211,6 +214,46 @@ public:
     void ClearAllLookAT();
     /// The errors of cut-scene players that ended on one, oldest first; the driver takes them.
     std::vector<std::string> cutSceneFailures;
+    // --- Serving mini-game (nothing in the task cycle starts it) ---
+    /// A row of the running serving event. The event waits for a result per row that is not
+    /// skipped; `CustomersServed` keeps the same results by name for display.
+    struct ServingRow {
+        ZLTData::Final::TimeManagement row;
+        engine::Ref<CharacterController> customer; // null until made, and once destroyed
+        bool made = false;                         // a customer was found or made for the row
+        bool skipped = false;                      // left out of the rows the event waits for
+        std::optional<int> result;                 // the mood when served, -25 when failed
+    };
+    static constexpr int kFailedOrder = -25;
+    static constexpr double kServingWaitReport = 0.01;  // start popup, a customer being made, none ready
+    static constexpr double kServingSeatReport = 3.01;  // a customer was sent to sit
+    static constexpr double kServingRunReport = 0.1;    // a pass of the cook loop
+    static constexpr double kServingResultReport = 1.0; // the result is on screen, and once at the end
+    static constexpr double kServingEndReport = 0.0;    // the very end
+    std::vector<ServingRow> ServingRows;                // the running or last event's rows, in data order
+    /// False: each random wait of the serving game takes its least value (tests and benches).
+    bool ServingRandomWaits = true;
+
+    /// Starts `TimeManagementPlayer(id)` on the controller.
+    void StartTimeManagementPlayer(const std::string& id);
+    /// Runs the serving event `TimeManagementId` once: start popup, customers seated one per
+    /// step, cook passes until every row has a result, the result card, then the played flag.
+    /// Ends at once when played; ends early, unmarked, when the event is cleared meanwhile.
+    engine::Routine TimeManagementPlayer(std::string TimeManagementId);
+    /// One customer: to its table's first free seat, sits, reads, raises a hand and asks to
+    /// order. Table errors are logged and the customer asks to order where it stands.
+    engine::Routine SitAndGetReadyToOrder(engine::Ref<engine::GameObject> characterObj,
+                                          ZLTData::Final::TimeManagement item);
+    /// Serves the dishes that are ready, oldest first, while the event is active.
+    engine::Routine ServeFoodParallel(std::string TimeManagementId, engine::Ref<CharacterController> TableMan);
+    /// Ends one order: eats (when served), leaves its seat, claps or is disappointed, and records
+    /// its result; every customer but "Nella" then leaves the restaurant.
+    engine::Routine OrderServedOrFailed(engine::Ref<CharacterController> CustomerToBeServed, bool OrderServed);
+    /// The dish of `OrderOwner` is ready (`OrderServed`) or its wait failed; nothing unless that
+    /// customer's dish is being prepared.
+    void OnFoodItemClickedFromChefTable(const std::string& OrderOwner, bool OrderServed);
+    /// The running event's cook: the character named by its first row's `Chef`; null when none.
+    CharacterController* ServingCook() const;
 
 private:
     friend class CutSceneInterpreter;
@@ -240,6 +283,13 @@ private:
 
     void StartPlayer(const std::string& kind, const std::string& id, engine::Routine player);
     void Report(const std::string& kind, const std::string& id, double value);
+
+    void TakeOrder(CharacterController& customer);
+    void RecordServingResult(const CharacterController* customer, int result);
+    int WaitedServingRows() const;
+    int ServingResults() const;
+    void RecordDestroyedCustomers();
+    void RegisterServingCommands();
 
     std::vector<PlayerRun> players;
     bool duplicate = false; // a later copy: destroys itself and does nothing

@@ -22,6 +22,7 @@
 #include "story/Items/TaskItemUpgration.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,10 @@ ENGINE_REGISTER(UIManager) {
         .Field("TMStartPopup", &UIManager::TMStartPopup)
         .Field("TMStartCloseBtn", &UIManager::TMStartCloseBtn)
         .Field("TmCompletionBtn", &UIManager::TmCompletionBtn)
+        .Field("TmCompletionCard", &UIManager::TmCompletionCard)
+        .Field("TmServedText", &UIManager::TmServedText)
+        .Field("TmLeftText", &UIManager::TmLeftText)
+        .Field("TmScoreText", &UIManager::TmScoreText)
         .Field("OptionSelectionPopup", &UIManager::OptionSelectionPopup)
         .Field("BtnOption1", &UIManager::BtnOption1)
         .Field("BtnOption2", &UIManager::BtnOption2)
@@ -416,10 +421,22 @@ void UIManager::ShowTMStartPopup() {
     });
 }
 
-void UIManager::ShowTimeManagmentRewards(int /*served*/, int /*left*/, int /*score*/, std::function<void()> onFinish) {
-    ReplaceClick(TmCompletionBtn, [onFinish] {
-        if (onFinish)
-            onFinish();
+void UIManager::ShowTimeManagmentRewards(int served, int left, int score, std::function<void()> onFinish) {
+    const auto put = [](const engine::Ref<engine::Text>& label, int value) {
+        if (engine::Text* t = label.Get())
+            t->SetText(std::to_string(value));
+    };
+    put(TmServedText, served);
+    put(TmLeftText, left);
+    put(TmScoreText, score);
+    SetShown(TmCompletionCard, true);
+    // Run once: a second press before the next showing finds nothing to run.
+    auto pending = std::make_shared<std::function<void()>>(std::move(onFinish));
+    ReplaceClick(TmCompletionBtn, [this, pending] {
+        SetShown(TmCompletionCard, false);
+        const std::function<void()> finish = std::exchange(*pending, nullptr);
+        if (finish)
+            finish();
     });
 }
 

@@ -54,6 +54,10 @@ public:
     engine::Ref<engine::GameObject> TMStartPopup;
     engine::Ref<engine::Button> TMStartCloseBtn;
     engine::Ref<engine::Button> TmCompletionBtn;
+    engine::Ref<engine::GameObject> TmCompletionCard; // the serving result card holding TmCompletionBtn
+    engine::Ref<engine::Text> TmServedText;
+    engine::Ref<engine::Text> TmLeftText;
+    engine::Ref<engine::Text> TmScoreText;
     engine::Ref<engine::GameObject> OptionSelectionPopup;
     engine::Ref<engine::Button> BtnOption1;
     engine::Ref<engine::Button> BtnOption2;
@@ -153,7 +157,8 @@ public:
     void ShowPersonalLifeUIStickerBoard(const ZLTData::Final::PersonalLife& event);
 
     void ShowTMStartPopup();
-    /// Only rewires the completion button to `onFinish`; nothing is shown.
+    /// Shows the serving result card with the three numbers; its completion button hides the
+    /// card and runs `onFinish` (once per showing).
     void ShowTimeManagmentRewards(int served, int left, int score, std::function<void()> onFinish);
     void ShowCutSceneBlack(bool InOut);
     void HideCutSceneBlack();

@@ -164,4 +164,22 @@ TEST_F(UIManagerTest, TheCompletionActionRunsOnce) {
     EXPECT_EQ(runs, 1);
 }
 
+TEST_F(UIManagerTest, TheServingResultCardShowsItsNumbersAndFinishesOnce) {
+    engine::GameObject& card = MakePanel("TmCompletion", ui->transform());
+    ui->TmCompletionCard = engine::Ref<engine::GameObject>(card);
+    ui->TmCompletionBtn = engine::Ref<engine::Button>(MakeButton("TmCompletionBtn", card.transform()));
+    ui->TmServedText = engine::Ref<engine::Text>(MakeText("Served", card.transform()));
+    ui->TmScoreText = engine::Ref<engine::Text>(MakeText("Score", card.transform()));
+    // No text for "left": that number is skipped, the others still show.
+    int finished = 0;
+    ui->ShowTimeManagmentRewards(2, 1, 140, [&finished] { ++finished; });
+    EXPECT_TRUE(Shown(ui->TmCompletionCard));
+    EXPECT_EQ(ui->TmServedText->text(), "2");
+    EXPECT_EQ(ui->TmScoreText->text(), "140");
+    ui->TmCompletionBtn->onClick.Raise();
+    ui->TmCompletionBtn->onClick.Raise();
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(Shown(ui->TmCompletionCard));
+}
+
 } // namespace
