@@ -2,6 +2,7 @@
 
 #include "engine/runtime/Ref.h"
 
+#include "board/Effects/StrikeEffect.h"
 #include "match/Features/Boosters/BombBoopsters/BombBoopsters.h"
 
 #include <string>
