@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/data/FieldCodec.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Transform.h"
 
@@ -148,9 +149,11 @@ engine::Routine BombBoopsters::Work(engine::Ref<BombBoopsters> self) {
             source && emitter && target ? BoosterFlights::Launch(*source, emitter->transform().position()) : nullptr;
         if (flight) {
             const std::string shortName = booster->GetShortName(remaining);
+            // The flight shows the bomb's own look.
             if (auto* icon = dynamic_cast<CollectionEffect*>(flight))
                 if (const ISlotContent* bomb = FindBomb(shortName))
-                    icon->SetItem(*bomb, ItemColor::Universal);
+                    if (const auto* look = bomb->gameObject().GetComponent<engine::SpriteRenderer>())
+                        icon->SetIcon(look->sprite);
             flight->SetTarget(target->transform());
             const engine::Ref<Slot> cell(*target);
             flights.Add(*flight, [cell, shortName] {
