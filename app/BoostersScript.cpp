@@ -14,6 +14,7 @@
 #include "match/Features/Boosters/BoosterPick.h"
 #include "match/Features/Boosters/BoosterUI.h"
 #include "match/Features/Boosters/IBooster.h"
+#include "match/Features/Boosters/Surprise/SurpriseBooster.h"
 #include "profile/Profile/CurrentUser.h"
 
 #include <string>
@@ -49,6 +50,9 @@ ordered_json BoostersScript::Dump() {
     const BoosterAssistant* assistant = BoosterAssistant::main.Get();
     const IBooster* running = assistant ? assistant->currentLogic.Get() : nullptr;
     out["current"] = running ? ordered_json(running->gameObject().GetName()) : ordered_json(nullptr);
+    const auto* surprise = dynamic_cast<const SurpriseBooster*>(running);
+    const IBooster* inner = surprise ? surprise->logic.Get() : nullptr;
+    out["inner"] = inner ? ordered_json(inner->gameObject().GetName()) : ordered_json(nullptr);
     out["boosterMode"] = assistant && assistant->boosterMode
                              ? ordered_json(kPlayingModeTable.ToString(*assistant->boosterMode))
                              : ordered_json(nullptr);

@@ -24,6 +24,7 @@
 #include "match/CompleteBonus/CompleteBonus.h"
 #include "match/CompleteBonus/SkipBonus.h"
 #include "match/ControlAssistant.h"
+#include "match/Features/Boosters/Pearl/ChipsProvider.h"
 #include "match/Features/LevelMap/StartLevelButton.h"
 #include "match/Features/MatchThreeSwap/MatchThreeSwapRule.h"
 #include "match/LevelAssistant.h"
@@ -292,6 +293,15 @@ ordered_json DumpSession() {
     for (const LevelRule::PlayedPraise& praise : LevelRule::praises)
         praises.push_back({{"name", praise.name}, {"score", praise.score}});
     out["praises"] = praises;
+    // The extra reactions added in play (the pearl booster's chip providers).
+    ordered_json providers = ordered_json::array();
+    for (const std::shared_ptr<IReactionProvider>& reaction : session->reactions)
+        if (const auto* provider = dynamic_cast<const ChipsProvider*>(reaction.get()))
+            providers.push_back({{"moves", provider->moves},
+                                 {"period", provider->movesPeriod.ToString()},
+                                 {"count", provider->chipsCount.ToString()},
+                                 {"templates", provider->TemplateNames()}});
+    out["providers"] = providers;
     CompleteBonus* bonus = rule ? rule->bonus.Get() : nullptr;
     out["bonus"] = bonus ? ordered_json{{"template", bonus->original() ? ordered_json(bonus->original()->GetName())
                                                                        : ordered_json(nullptr)},

@@ -91,7 +91,8 @@ ordered_json Hand() {
             {"looping", kLoopingModeTable.ToString(hand->loopingMode)},
             {"autohide", hand->autohide},
             {"position", {engine::JsonMapper::FloatAsJsonNumber(at.x), engine::JsonMapper::FloatAsJsonNumber(at.y)}},
-            {"at", std::move(cell)}};
+            {"at", std::move(cell)},
+            {"target", hand->pointTarget ? ordered_json(hand->pointTarget->GetName()) : ordered_json(nullptr)}};
 }
 
 ordered_json Highlight() {

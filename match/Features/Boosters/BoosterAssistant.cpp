@@ -95,9 +95,8 @@ engine::Routine BoosterAssistant::RunRoutine(engine::Ref<BoosterAssistant> self,
 
     if (BoosterAssistant* assistant = self.Get())
         assistant->boosterMode.reset();
-    const auto* pick = dynamic_cast<const IMultipleUseBooster*>(live.Get());
-    const bool canceled = pick && pick->IsCanceled();
-    if (!canceled) {
+    const IBooster* ran = live.Get();
+    if (!ran || ran->ConsumesItem()) {
         NimboAnalytics::Event("Booster Used", analyticsItem);
         // Read again: the profile may have been replaced while the booster ran.
         if (const std::shared_ptr<CurrentUser>& user = CurrentUser::main()) {

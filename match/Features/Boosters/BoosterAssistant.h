@@ -29,7 +29,8 @@ public:
 
     /// One use of `boosterTemplate`. With a count of 0 or less it asks for the page "Store" and
     /// ends. Otherwise: "Booster Started", a live copy under the board's folder, the overlay,
-    /// the booster's logic; then, unless it was a cancelled pick, "Booster Used", the item spent,
+    /// the booster's logic; then, unless the booster says the run spends nothing (a cancelled
+    /// pick), "Booster Used", the item spent,
     /// the profile written and every counter refreshed; then the overlay hides.
     engine::Routine Run(engine::Ref<IBooster> boosterTemplate);
     /// Cancels a running pick booster; with `HideUI`, also hides an active overlay.

@@ -14,6 +14,8 @@
 #include "match/Features/Boosters/IBooster.h"
 #include "match/Features/Boosters/IMultipleUseBooster.h"
 #include "match/Features/Boosters/ISingleUseBooster.h"
+#include "match/Features/MatchChain/MatchChainRule.h"
+#include "match/Features/MatchClick/MatchClickRule.h"
 #include "match/Rules/LevelRule.h"
 #include "match/SessionInfo.h"
 
@@ -88,4 +90,10 @@ std::vector<IBooster*> BoosterPanel::Offered(Type type) {
     });
     std::erase_if(list, [](const IBooster* booster) { return !Validate(*booster); });
     return list;
+}
+
+bool BoosterPanel::IsTapOrChainRule(const BoardSession& session) {
+    const auto* match = dynamic_cast<const SessionInfo*>(&session);
+    const LevelRule* rule = match ? match->rule.Get() : nullptr;
+    return dynamic_cast<const MatchClickRule*>(rule) != nullptr || dynamic_cast<const MatchChainRule*>(rule) != nullptr;
 }

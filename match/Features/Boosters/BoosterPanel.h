@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class BoardSession;
 class BoosterButton;
 class IBooster;
 
@@ -36,6 +37,9 @@ public:
     /// The booster templates of a kind that pass `Validate`, sorted by item (equal items keep
     /// their template order).
     static std::vector<IBooster*> Offered(Type type);
+    /// Whether `session` is a match session played by the tap or the chain rule (or a rule
+    /// derived from them): the rules of the paint and pearl boosters.
+    static bool IsTapOrChainRule(const BoardSession& session);
 };
 
 inline constexpr engine::EnumName<BoosterPanel::Type> kBoosterPanelTypeNames[] = {

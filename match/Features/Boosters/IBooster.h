@@ -47,6 +47,8 @@ public:
     virtual std::vector<std::string> RequriedLocalizationKeys() const;
     virtual std::vector<std::string> GetAnimationNames() const { return {}; }
     virtual std::vector<std::string> GetSoundNames() const { return {}; }
+    /// Whether the run that just ended spends the item (a cancelled pick does not).
+    virtual bool ConsumesItem() const { return true; }
 
     /// `firstMessageKeyFormat` for this booster's item.
     std::string FirstMessageLocalizedKey() const { return KeyFor(firstMessageKeyFormat); }

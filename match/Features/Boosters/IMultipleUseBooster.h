@@ -16,4 +16,5 @@ public:
     void Initialize() override;
     void Cancel() { canceled = true; }
     bool IsCanceled() const { return canceled; }
+    bool ConsumesItem() const override { return !canceled; }
 };

@@ -12,6 +12,8 @@ void ActionHelper::Serialize(pugi::xml_node& element) const {
     WriteCells(element, "slots", slots);
     WriteInt(element, "looping", static_cast<int>(looping));
     WriteBool(element, "autohide", autohide);
+    if (!target.empty())
+        WriteText(element, "target", target);
 }
 
 std::optional<std::string> ActionHelper::Deserialize(const pugi::xml_node& element) {
@@ -22,13 +24,17 @@ std::optional<std::string> ActionHelper::Deserialize(const pugi::xml_node& eleme
         return problem;
     looping = static_cast<DialogueHelper::LoopingMode>(mode);
     ReadBool(element, "autohide", autohide);
+    ReadText(element, "target", target);
     return std::nullopt;
 }
 
 engine::Routine ActionHelper::Logic() {
     const std::vector<DialogueHelper*> hands = ILiveContent::GetAll<DialogueHelper>();
     DialogueHelper* hand = hands.empty() ? nullptr : hands.front();
-    if (slots.empty()) {
+    engine::GameObject* pointed = target.empty() ? nullptr : engine::GameObject::Find(target);
+    if (!target.empty() && !pointed)
+        engine::Log::Warning("ActionHelper: no active object named \"" + target + "\" to point at");
+    if (slots.empty() && !pointed) {
         if (hand)
             hand->Hide();
         co_return;
@@ -50,7 +56,14 @@ engine::Routine ActionHelper::Logic() {
     }
     hand->loopingMode = looping;
     hand->autohide = autohide;
-    hand->Show(slots);
+    if (pointed)
+        hand->PointAt(*pointed);
+    else
+        hand->Show(slots);
 }
 
-std::string ActionHelper::GetDetails() const { return kLoopingModeTable.ToString(looping) + ": " + CellsText(slots); }
+std::string ActionHelper::GetDetails() const {
+    if (!target.empty())
+        return "at " + target;
+    return kLoopingModeTable.ToString(looping) + ": " + CellsText(slots);
+}

@@ -52,10 +52,42 @@ void DialogueHelper::Show(std::vector<int2> cells) {
         StartCoroutine(Autohide());
 }
 
+void DialogueHelper::PointAt(engine::GameObject& target) {
+    StopAllCoroutines();
+    slots.clear();
+    pointTarget = engine::Ref<engine::GameObject>(target);
+    StartCoroutine(Tapping());
+    if (autohide)
+        StartCoroutine(Autohide());
+}
+
 void DialogueHelper::Hide() {
     if (engine::SpriteRenderer* sprite = renderer.Get())
         sprite->SetEnabled(false);
     slots.clear();
+    pointTarget = nullptr;
+}
+
+engine::Routine DialogueHelper::Tapping() {
+    if (engine::SpriteRenderer* sprite = renderer.Get())
+        sprite->SetEnabled(false);
+    co_yield engine::Yield(engine::WaitForSeconds(kShowDelay));
+    if (engine::SpriteRenderer* sprite = renderer.Get())
+        sprite->SetEnabled(true);
+    for (;;) {
+        const engine::GameObject* target = pointTarget.Get();
+        if (!target || !target->activeInHierarchy()) {
+            Hide();
+            co_return;
+        }
+        const engine::Vector3 at = target->transform().position() + engine::Vector3{0.0f, kHover, 0.0f};
+        transform().SetPosition(at);
+        engine::Routine down = Glide(at - engine::Vector3{0.0f, kTapDistance, 0.0f});
+        co_yield engine::Yield(std::move(down));
+        engine::Routine up = Glide(at);
+        co_yield engine::Yield(std::move(up));
+        co_yield engine::Yield();
+    }
 }
 
 engine::Routine DialogueHelper::Autohide() {
@@ -118,5 +150,5 @@ engine::Routine DialogueHelper::Animation() {
 
 bool DialogueHelper::shown() const {
     const engine::SpriteRenderer* sprite = renderer.Get();
-    return sprite && sprite->enabled() && gameObject().activeInHierarchy() && !slots.empty();
+    return sprite && sprite->enabled() && gameObject().activeInHierarchy() && (!slots.empty() || pointTarget);
 }

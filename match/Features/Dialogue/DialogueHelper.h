@@ -33,6 +33,7 @@ public:
     DialogueHelper() = default;
 
     std::vector<Tavrik::GameCore::int2> slots;
+    engine::Ref<engine::GameObject> pointTarget; // a scene object pointed at instead of cells; null when none
     bool autohide = true;
     LoopingMode loopingMode = LoopingMode::Loop;
     engine::Ref<engine::SpriteRenderer> renderer; // the hand's sprite; null without one
@@ -42,7 +43,10 @@ public:
     /// Stops the routines of an earlier show, takes the cells and starts the animation (and
     /// the autohide when set).
     void Show(std::vector<Tavrik::GameCore::int2> cells);
-    /// Sprite off, cells forgotten; the animation ends at its next look at the list.
+    /// Like `Show`, but the hand taps just above the place of `target` (a button, for example)
+    /// until the object is gone or the hand is hidden.
+    void PointAt(engine::GameObject& target);
+    /// Sprite off, cells and pointed object forgotten; the animation ends at its next look.
     void Hide();
     /// Hides after the next change of the session's move counter.
     engine::Routine Autohide();
@@ -53,8 +57,14 @@ public:
     /// The listed cells the board has, in list order.
     std::vector<Tavrik::GameCore::int2> CellsOnBoard() const;
 
+    static constexpr float kTapDistance = 0.3f; // world units the hand moves down and back on a pointed object
+    // World units above a pointed object the hand taps from: screen widgets such as the booster
+    // buttons are drawn over the board's world, so the hand stays just above them.
+    static constexpr float kHover = 1.3f;
+
 private:
     engine::Routine Glide(engine::Vector3 target);
+    engine::Routine Tapping();
 };
 
 inline constexpr engine::EnumName<DialogueHelper::LoopingMode> kLoopingModeNames[] = {

@@ -194,6 +194,17 @@ TEST(ActionInfoTest, CellListsReadTheirParts) {
     EXPECT_EQ(Written(*empty), R"~(<ActionHelper looping="0" autohide="1"/>)~");
 }
 
+TEST(ActionInfoTest, AHelperMayPointAtANamedObjectInsteadOfCells) {
+    const char* xml = R"~(<ActionHelper looping="0" autohide="1" target="Booster_extramoves"/>)~";
+    const std::unique_ptr<ActionInfo> action = ParseOne(xml);
+    ASSERT_NE(action, nullptr);
+    const auto& helper = dynamic_cast<ActionHelper&>(*action);
+    EXPECT_EQ(helper.target, "Booster_extramoves");
+    EXPECT_TRUE(helper.slots.empty());
+    EXPECT_EQ(Written(*action), xml);
+    EXPECT_EQ(helper.GetDetails(), "at Booster_extramoves");
+}
+
 TEST(ActionInfoTest, ElementsThatDoNotReadAreRefused) {
     const struct {
         const char* xml;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -79,6 +80,35 @@ TEST_F(PresentersTest, HandPaths) {
         hand->Kill();
         RunFrames(1);
     }
+}
+
+TEST_F(PresentersTest, AHandPointedAtAnObjectTapsJustAboveItUntilTheObjectGoes) {
+    engine::GameObject& button = engine::GameObject::Create("Button");
+    button.transform().SetPosition({2.0f, -3.0f, 0.0f});
+    DialogueHelper* hand = Content::Emit<DialogueHelper>("PointingHand");
+    ASSERT_NE(hand, nullptr);
+    hand->autohide = false;
+    hand->Show({{2, 2}});
+    hand->PointAt(button);
+    EXPECT_TRUE(hand->slots.empty());
+    RunFrames(7); // hidden for its show delay
+    const float top = -3.0f + DialogueHelper::kHover;
+    float lowest = top;
+    for (int i = 0; i < 90; ++i) {
+        RunFrames(1);
+        const engine::Vector3 at = hand->transform().position();
+        ASSERT_FLOAT_EQ(at.x, 2.0f);
+        ASSERT_LE(at.y, top + 1e-4f);
+        lowest = std::min(lowest, at.y);
+    }
+    EXPECT_NEAR(lowest, top - DialogueHelper::kTapDistance, 1e-3f);
+    EXPECT_TRUE(hand->shown());
+    button.SetActive(false);
+    RunFrames(60);
+    EXPECT_FALSE(hand->shown());
+    EXPECT_EQ(hand->pointTarget.Get(), nullptr);
+    hand->Kill();
+    RunFrames(1);
 }
 
 TEST_F(PresentersTest, AHandOnOneCellStaysThere) {
