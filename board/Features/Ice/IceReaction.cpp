@@ -6,6 +6,7 @@
 #include "board/Items/FieldAssistant.h"
 #include "board/Items/ISlotContent.h"
 #include "board/Items/Slot.h"
+#include "core/Assistants/GameCore/Content.h"
 #include "core/Assistants/GameCore/Utils.h"
 
 #include <algorithm>
@@ -24,6 +25,8 @@ bool HoldsIngredient(const Slot& cell) {
 }
 
 } // namespace
+
+bool IceReaction::IsSuitable() const { return Content::GetTemplate<Ice>() != nullptr; }
 
 std::vector<Slot*> IceReaction::Candidates() {
     std::vector<Slot*> iced;

@@ -61,7 +61,7 @@ protected:
         engine::Resources::SetRoot(assets);
         auto object = engine::GameObject::CreateDetached("Content");
         auto& registry = object->AddComponent<Content>();
-        for (const char* name : {"Slot", "SimpleChip", "Generator", "FieldBackground", "MatchThreeSwapRule",
+        for (const char* name : {"Slot", "SimpleChip", "Generator", "Wall", "FieldBackground", "MatchThreeSwapRule",
                                  "Goals/ChipGoal", "Ice", "IceMesh"})
             registry.cItems.push_back(Content::Item{engine::Ref<engine::GameObject>(engine::Prefabs::Find(name)), ""});
         engine::SceneManager::GetActiveScene().AddRoot(std::move(object));
