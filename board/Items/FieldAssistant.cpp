@@ -5,8 +5,8 @@
 #include "engine/runtime/Runtime.h"
 
 #include "board/BoardSession.h"
-#include "board/Features/Ingredient/IngredientChip.h"
 #include "board/Features/Ice/Ice.h"
+#include "board/Features/Ingredient/IngredientChip.h"
 #include "board/Features/Rocket/RocketChip.h"
 #include "board/Features/Shell/Shell.h"
 #include "board/Items/IBigObject.h"

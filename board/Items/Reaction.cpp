@@ -2,8 +2,8 @@
 
 #include "engine/runtime/SubclassTable.h"
 
-#include "board/Features/Ingredient/IngredientReaction.h"
 #include "board/Features/Ice/IceReaction.h"
+#include "board/Features/Ingredient/IngredientReaction.h"
 #include "board/Features/Rocket/RocketChip.h"
 #include "board/Features/Water/WaterReaction.h"
 #include "board/Items/Chips/SodaGoalReaction.h"
