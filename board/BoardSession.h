@@ -15,6 +15,8 @@
 #include <vector>
 
 namespace engine {
+class Component;
+class SpriteRenderer;
 class Transform;
 } // namespace engine
 
@@ -111,4 +113,12 @@ public:
     virtual bool isTapRule() const { return false; }
 
     static constexpr const char* kModeRefused = "You can change playing mode only when current mode is Wait";
+
+    // --- Dirt, glass and gummy bears ---
+
+    /// Hands a freed gummy bear's icon to the session's first gummy-bear goal, which flies it to
+    /// its counter; false (nothing flies) when the session has no such goal.
+    virtual bool GummyBearCollectionEffect(ISlotContent& /*bear*/, engine::SpriteRenderer& /*icon*/) { return false; }
+    /// The piece template that `goal` collects when it is a collection goal; null otherwise.
+    virtual const ISlotContent* CollectionTarget(const engine::Component& /*goal*/) const { return nullptr; }
 };

@@ -172,6 +172,13 @@ private:
     Tavrik::GameCore::area _activeArea{Tavrik::GameCore::int2::zero, Tavrik::GameCore::int2::zero};
     std::shared_ptr<LevelDesign> _design;
     InsertionOrderedMap<ItemColor, ItemColor> _colorMask;
+
+public:
+    // --- BoardSession: dirt, glass and gummy bears ---
+    /// The first `GummyBearGoal`'s `CollectionEffect`; false without such a goal.
+    bool GummyBearCollectionEffect(ISlotContent& bear, engine::SpriteRenderer& icon) override;
+    /// A `CollectionGoal`'s `target`; null for any other goal.
+    const ISlotContent* CollectionTarget(const engine::Component& goal) const override;
 };
 
 template <class T>

@@ -10,6 +10,8 @@
 
 #include "board/Automation/BoardBench.h"
 #include "board/BoardSession.h"
+#include "board/DLC/Dirt/Dirt.h"
+#include "board/DLC/Dirt/GummyBear.h"
 #include "board/Effects/IEffect.h"
 #include "board/Effects/ScoreEffect.h"
 #include "board/Features/Rocket/RocketChip.h"
@@ -101,6 +103,13 @@ ordered_json DumpContent(ISlotContent* content) {
         out["icons"] = shell->ActiveIconNames();
         ordered_json covered = ordered_json::array();
         for (const Slot* cell : shell->GetSlots())
+            covered.push_back(Point(cell->position));
+        out["cells"] = covered;
+    }
+    // Gummy bears: the cells they still cover.
+    if (const auto* bear = dynamic_cast<const GummyBear*>(content)) {
+        ordered_json covered = ordered_json::array();
+        for (const Slot* cell : bear->GetSlots())
             covered.push_back(Point(cell->position));
         out["cells"] = covered;
     }
@@ -248,6 +257,15 @@ ordered_json BoardDumps::DumpBoard() {
         if (const Slot* cell = entry.Get())
             targeted.push_back(Point(cell->position));
     out["rocketStack"] = targeted;
+    // The shared dirt meshes: each one's cells instead of its vertex count.
+    if (Dirt::renderers)
+        for (const engine::Ref<SlotRenderer>& mesh : *Dirt::renderers)
+            if (const SlotRenderer* shown = mesh.Get(); shown && !shown->IsKilled()) {
+                ordered_json covered = ordered_json::array();
+                for (const Tavrik::GameCore::int2& at : shown->slots)
+                    covered.push_back(Point(at));
+                out["meshes"][shown->gameObject().GetName()] = covered;
+            }
     ordered_json cells = ordered_json::array();
     for (const auto& [at, cellRef] : Slot::all)
         if (const Slot* cell = cellRef.Get())
