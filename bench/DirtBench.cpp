@@ -3,18 +3,22 @@
 // in equally thick dirt), budget under 100 microseconds; and rebuilding the three shared dirt
 // meshes, budget under 0.2 ms.
 
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/base/Log.h"
+#include "engine/data/Prefabs.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/SceneManager.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/Transform.h"
 
+#include "bench/BenchAssets.h"
 #include "board/DLC/Dirt/Dirt.h"
 #include "board/Items/HitContext.h"
 #include "board/Items/Slot.h"
 #include "board/SpecialRenderers/SlotRenderer.h"
+#include "core/Assistants/GameCore/Content.h"
 #include "core/Assistants/GameCore/ILiveContent.h"
 #include "core/Assistants/Project.h"
 
@@ -29,11 +33,16 @@ namespace {
 
 struct DirtyBoard {
     DirtyBoard() {
+        Log::SetEchoToStderr(false);
         Time::SetClock(std::make_unique<FixedStepClock>());
-        GameObject& meshObject = GameObject::Create("DirtMesh");
-        meshObject.AddComponent<MeshFilter>();
-        meshObject.AddComponent<MeshRenderer>();
-        SlotRenderer& mesh = meshObject.AddComponent<SlotRenderer>();
+        Dirt::renderers.reset();
+        // The game's own mesh template, through a template registry as the board has it.
+        Prefabs::SetRoot(bench::AssetsFolder());
+        auto registryObject = GameObject::CreateDetached("Content");
+        auto& registry = registryObject->AddComponent<Content>();
+        registry.cItems.push_back(Content::Item{Ref<GameObject>(Prefabs::Find("DirtMesh")), ""});
+        SceneManager::GetActiveScene().AddRoot(std::move(registryObject));
+        const Ref<SlotRenderer> mesh(Content::GetTemplate<SlotRenderer>("DirtMesh"));
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 9; ++x) {
                 GameObject& cellObject = GameObject::Create("Slot");
@@ -44,7 +53,7 @@ struct DirtyBoard {
                 group.emplace_back(cell);
                 GameObject& dirtObject = GameObject::Create("Dirt");
                 Dirt& dirt = dirtObject.AddComponent<Dirt>();
-                dirt.slotRenderer = Ref<SlotRenderer>(mesh);
+                dirt.slotRenderer = mesh;
                 dirt._layer = 3;
                 ILiveContent::Add(dirt);
                 dirt.Setup(&cell);
@@ -53,6 +62,7 @@ struct DirtyBoard {
     }
     ~DirtyBoard() {
         Slot::ClearAll();
+        Dirt::renderers.reset();
         ILiveContent::all.clear();
         Project::ClearDelegates();
         Runtime::Shutdown();

@@ -185,8 +185,8 @@ int Slot::Hit(const HitContext* hitContext) {
     if (!isActiveSlot)
         return 0;
     OnUnpress();
-    // Honey shields the chip and the block from everything but a bomb's blast, which reaches
-    // the block through it; without honey a block shields the rest of the cell.
+    // Honey shields the chip from every hit and the block from all but a bomb's blast (below);
+    // without honey a block shields the rest of the cell.
     const bool honey = Honey() != nullptr;
     if (!honey)
         if (IBlock* b = block())
