@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -165,7 +166,14 @@ void Dirt::EmitRenderer() {
         std::vector<Tavrik::GameCore::int2> cells = CellsOf(thickness);
         if (cells.empty() || !reference)
             continue;
-        SlotRenderer* mesh = Content::Emit<SlotRenderer>(reference);
+        SlotRenderer* mesh = nullptr;
+        try {
+            mesh = Content::Emit<SlotRenderer>(reference);
+        } catch (const std::invalid_argument& error) {
+            // A mesh that is no template: the dirt shows without it rather than failing the hit.
+            engine::Log::Error(gameObject().GetName() + ": slotRenderer: " + error.what());
+            return;
+        }
         if (!mesh)
             continue;
         mesh->gameObject().SetName(kMeshName + std::to_string(thickness));

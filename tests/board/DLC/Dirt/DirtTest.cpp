@@ -2,6 +2,8 @@
 
 #include "board/DLC/Dirt/Dirt.h"
 
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/runtime/GameObject.h"
 
 #include "board/BoardContentFixture.h"
@@ -200,4 +202,16 @@ TEST_F(DirtTest, ALineBombsLaneCleansItsDirtAsItIsAnnouncedAndTheSweepTakesNoMor
     RunFrames(120);
     for (int x : {0, 1, 2, 4, 5, 6})
         EXPECT_EQ(LayerAt({x, 0}), 1) << x;
+}
+
+TEST_F(DirtTest, AMeshThatIsNoTemplateIsLoggedAndTheCleaningGoesOn) {
+    Board({"##"});
+    Dirt& dirt = *Lay(At({0, 0}), 2);
+    engine::GameObject& stray = engine::GameObject::Create("Stray");
+    stray.AddComponent<engine::MeshFilter>();
+    stray.AddComponent<engine::MeshRenderer>();
+    dirt.slotRenderer = engine::Ref<SlotRenderer>(stray.AddComponent<SlotRenderer>());
+    const HitContext announced(Row(2), HitReason::Matching);
+    EXPECT_EQ(dirt.layer(), 1);
+    EXPECT_TRUE(log.Contains("Dirt: slotRenderer: "));
 }
