@@ -16,6 +16,8 @@
 #include <vector>
 
 namespace engine {
+class Component;
+class SpriteRenderer;
 class Transform;
 } // namespace engine
 
@@ -127,4 +129,11 @@ public:
     /// The cells of the chain being drawn, in drawing order; none unless the rule is the chain
     /// rule. The handles read null for cells destroyed meanwhile.
     virtual std::optional<std::vector<engine::Ref<Slot>>> chainSlots() const { return std::nullopt; }
+    // --- Dirt, glass and gummy bears ---
+
+    /// Hands a freed gummy bear's icon to the session's first gummy-bear goal, which flies it to
+    /// its counter; false (nothing flies) when the session has no such goal.
+    virtual bool GummyBearCollectionEffect(ISlotContent& /*bear*/, engine::SpriteRenderer& /*icon*/) { return false; }
+    /// The piece template that `goal` collects when it is a collection goal; null otherwise.
+    virtual const ISlotContent* CollectionTarget(const engine::Component& /*goal*/) const { return nullptr; }
 };

@@ -11,6 +11,7 @@
 #include "board/GameCamera.h"
 #include "board/Items/FieldAssistant.h"
 #include "board/Items/IChipPhysic.h"
+#include "board/Items/ISlotContent.h"
 #include "board/Items/ItemColorUtils.h"
 #include "board/Items/Slot.h"
 #include "board/LevelDesign.h"
@@ -21,6 +22,8 @@
 #include "core/Assistants/GameCore/Utils.h"
 #include "core/Assistants/Project.h"
 #include "match/Features/MatchChain/MatchChainRule.h"
+#include "match/LevelGoals/CollectionGoal.h"
+#include "match/LevelGoals/GummyBearGoal.h"
 #include "match/LevelGoals/IDeepLevelGoal.h"
 #include "match/LevelGoals/ILevelGoal.h"
 #include "match/Rules/IReactionProvider.h"
@@ -456,6 +459,20 @@ std::vector<BoardSession::Goal> SessionInfo::Goals() {
                               }});
     }
     return result;
+}
+
+bool SessionInfo::GummyBearCollectionEffect(ISlotContent& bear, engine::SpriteRenderer& icon) {
+    for (const engine::Ref<ILevelGoal>& goal : goals)
+        if (auto* bears = dynamic_cast<GummyBearGoal*>(goal.Get())) {
+            bears->CollectionEffect(bear, icon);
+            return true;
+        }
+    return false;
+}
+
+const ISlotContent* SessionInfo::CollectionTarget(const engine::Component& goal) const {
+    const auto* collection = dynamic_cast<const ::CollectionGoal*>(&goal);
+    return collection ? collection->target.Get() : nullptr;
 }
 
 bool SessionInfo::sessionAssistantEnabled() const {

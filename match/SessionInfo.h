@@ -183,6 +183,11 @@ public:
     // --- BoardSession: the chain rule's cells ---
     /// The chain rule's `slot_stack`; none under another rule or without one.
     std::optional<std::vector<engine::Ref<Slot>>> chainSlots() const override;
+    // --- BoardSession: dirt, glass and gummy bears ---
+    /// The first `GummyBearGoal`'s `CollectionEffect`; false without such a goal.
+    bool GummyBearCollectionEffect(ISlotContent& bear, engine::SpriteRenderer& icon) override;
+    /// A `CollectionGoal`'s `target`; null for any other goal.
+    const ISlotContent* CollectionTarget(const engine::Component& goal) const override;
 };
 
 template <class T>

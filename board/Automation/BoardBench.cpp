@@ -17,6 +17,7 @@
 #include "board/Items/Chips/SlotGeneratorExtended.h"
 #include "board/Items/FieldAssistant.h"
 #include "board/Items/IBigObject.h"
+#include "board/Items/IBlock.h"
 #include "board/Items/IChip.h"
 #include "board/Items/IChipPhysic.h"
 #include "board/Items/ISlotContent.h"
@@ -236,8 +237,9 @@ ISlotContent& BoardBench::AddBig(const ISlotContent& reference, const int2& at, 
     const auto* shape = dynamic_cast<const IBigObject*>(&reference);
     if (!shape)
         throw std::invalid_argument("'" + reference.gameObject().GetName() + "' is not a multi-cell piece");
-    // The cells it will cover give up what they hold, as the level editor leaves them.
-    for (const int2& offset : shape->Shape())
+    // The cells a multi-cell block will cover give up what they hold, as the level editor leaves
+    // them; a multi-cell modifier lies under what the cells hold.
+    for (const int2& offset : dynamic_cast<const IBlock*>(&reference) ? shape->Shape() : std::vector<int2>{})
         if (Slot* cell = Slot::HasSlot(at + offset))
             for (ISlotContent* content :
                  {static_cast<ISlotContent*>(cell->block()), static_cast<ISlotContent*>(cell->chip())})

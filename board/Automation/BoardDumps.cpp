@@ -10,6 +10,8 @@
 
 #include "board/Automation/BoardBench.h"
 #include "board/BoardSession.h"
+#include "board/DLC/Dirt/Dirt.h"
+#include "board/DLC/Dirt/GummyBear.h"
 #include "board/Effects/IEffect.h"
 #include "board/Effects/ScoreEffect.h"
 #include "board/Features/Ice/Ice.h"
@@ -126,6 +128,13 @@ ordered_json DumpContent(ISlotContent* content) {
         out["counter"] = shown ? ordered_json(*shown) : ordered_json(nullptr);
         out["counterShown"] = label && label->gameObject().activeSelf();
         out["pressed"] = lock->pressed;
+    }
+    // Gummy bears: the cells they still cover.
+    if (const auto* bear = dynamic_cast<const GummyBear*>(content)) {
+        ordered_json covered = ordered_json::array();
+        for (const Slot* cell : bear->GetSlots())
+            covered.push_back(Point(cell->position));
+        out["cells"] = covered;
     }
     return out;
 }
@@ -292,6 +301,15 @@ ordered_json BoardDumps::DumpBoard() {
     }
     // Class-wide piece flags.
     out["flags"]["lastDestroyDate"] = IngredientChip::lastDestroyDate;
+    // The shared dirt meshes: each one's cells instead of its vertex count.
+    if (Dirt::renderers)
+        for (const engine::Ref<SlotRenderer>& mesh : *Dirt::renderers)
+            if (const SlotRenderer* shown = mesh.Get(); shown && !shown->IsKilled()) {
+                ordered_json covered = ordered_json::array();
+                for (const Tavrik::GameCore::int2& at : shown->slots)
+                    covered.push_back(Point(at));
+                out["meshes"][shown->gameObject().GetName()] = covered;
+            }
     ordered_json cells = ordered_json::array();
     for (const auto& [at, cellRef] : Slot::all)
         if (const Slot* cell = cellRef.Get())

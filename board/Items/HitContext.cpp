@@ -5,13 +5,16 @@
 
 #include <utility>
 
+std::uint64_t HitContext::announcements = 0;
+
 HitContext::HitContext(HitReason hitReason) : reason(hitReason) {}
 
 HitContext::HitContext(std::vector<engine::Ref<Slot>> cells, HitReason hitReason)
-    : group(std::move(cells)), reason(hitReason) {
+    : group(std::move(cells)), reason(hitReason), announcement(++announcements) {
     Project::onHitSolution.Raise(*this);
 }
 
-HitContext::HitContext(Slot& cell, HitReason hitReason) : group{engine::Ref<Slot>(cell)}, reason(hitReason) {
+HitContext::HitContext(Slot& cell, HitReason hitReason)
+    : group{engine::Ref<Slot>(cell)}, reason(hitReason), announcement(++announcements) {
     Project::onHitSolution.Raise(*this);
 }

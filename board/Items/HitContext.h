@@ -4,6 +4,7 @@
 
 #include "board/Items/HitReason.h"
 
+#include <cstdint>
 #include <vector>
 
 class Slot;
@@ -18,4 +19,10 @@ public:
 
     std::vector<engine::Ref<Slot>> group; // weak: a cell of the group may be gone by the time it is read
     HitReason reason = HitReason::Unknown;
+    // Which announcement made it (counted from 1 over the run); 0 for a context that announced
+    // nothing. Listeners that all judge the same group tell one announcement from the next by it.
+    std::uint64_t announcement = 0;
+
+    /// Announcements made so far.
+    static std::uint64_t announcements;
 };

@@ -70,4 +70,6 @@ IChipPhysic& IChipPhysic::defaultPhysic() {
     return *All().front();
 }
 
-bool IChipPhysic::IsAvailableForFalling(const Slot* slot) { return slot && !slot->chip() && !slot->block(); }
+bool IChipPhysic::IsAvailableForFalling(const Slot* slot) {
+    return slot && !slot->chip() && !slot->block() && !slot->Honey();
+}

@@ -30,7 +30,7 @@ public:
     /// Its class name without the suffix "ChipPhysic".
     static std::string GetName(const IChipPhysic& physic);
 
-    /// The cell exists and holds neither a chip nor a block.
+    /// The cell exists and holds neither a chip nor a block, and no honey covers it.
     static bool IsAvailableForFalling(const Slot* slot);
 
 private:

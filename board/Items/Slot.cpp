@@ -7,6 +7,7 @@
 
 #include "board/BoardSession.h"
 #include "board/Effects/ScoreEffect.h"
+#include "board/Features/Glass/Glass.h"
 #include "board/Items/IBigObject.h"
 #include "board/Items/IBlock.h"
 #include "board/Items/IChip.h"
@@ -82,7 +83,16 @@ std::vector<ISlotContent*> Slot::Content() const {
     return contents;
 }
 
+ISlotModifier* Slot::Honey() const {
+    for (const engine::Ref<ISlotModifier>& modifier : modifiers)
+        if (ISlotModifier* m = modifier.Get(); m && Glass::IsHoney(m))
+            return m;
+    return nullptr;
+}
+
 ISlotContent* Slot::GetCurrentContent() const {
+    if (ISlotModifier* honey = Honey())
+        return honey;
     if (IBlock* b = block())
         return b;
     return chip();
@@ -91,6 +101,8 @@ ISlotContent* Slot::GetCurrentContent() const {
 const engine::TypeInfo* Slot::GetCurrentType() const {
     if (IBlock* b = block())
         return &b->GetType();
+    if (const ISlotModifier* honey = Honey())
+        return &honey->GetType();
     if (IChip* c = chip())
         return &c->GetType();
     return nullptr;
@@ -173,8 +185,12 @@ int Slot::Hit(const HitContext* hitContext) {
     if (!isActiveSlot)
         return 0;
     OnUnpress();
-    if (IBlock* b = block())
-        return b->Hit(hitContext);
+    // Honey shields the chip from every hit and the block from all but a bomb's blast (below);
+    // without honey a block shields the rest of the cell.
+    const bool honey = Honey() != nullptr;
+    if (!honey)
+        if (IBlock* b = block())
+            return b->Hit(hitContext);
 
     int score = 0;
     // A hit may destroy or add modifiers: walk the list as it was, skipping those gone since.
@@ -182,7 +198,7 @@ int Slot::Hit(const HitContext* hitContext) {
     for (const engine::Ref<ISlotModifier>& modifier : snapshot)
         if (ISlotModifier* m = modifier.Get())
             score += m->Hit(hitContext);
-    if (IChip* c = chip())
+    if (IChip* c = chip(); c && !honey)
         score += c->Hit(hitContext);
 
     if (hitContext && hitContext->reason == HitReason::BombExplosion) {

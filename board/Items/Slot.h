@@ -88,9 +88,12 @@ public:
     /// The block (if any), the chip (if any), then each live modifier in list order. Valid for
     /// the current call.
     std::vector<ISlotContent*> Content() const;
-    /// The topmost content: the block, else the chip; null when empty.
+    /// The honey over the cell (a glass whose short name is "Honey"); null when none.
+    ISlotModifier* Honey() const;
+    /// The topmost content: the honey, else the block, else the chip; null when empty.
     ISlotContent* GetCurrentContent() const;
-    /// The registered type of the block when there is one, else of the chip; null when empty.
+    /// The registered type of the block when there is one, else of the honey, else of the chip;
+    /// null when empty.
     const engine::TypeInfo* GetCurrentType() const;
     /// The block's colour when there is a block (`Unknown` when it has none), else the chip's.
     ItemColor color() const;
@@ -113,8 +116,9 @@ public:
 
     // --- Hits ---
 
-    /// One hit of the cell; returns its score. An inactive cell is not hit. A block takes the
-    /// hit alone; otherwise each modifier, then the chip. A bomb explosion also removes the walls.
+    /// One hit of the cell; returns its score. An inactive cell is not hit. Without honey a block
+    /// takes the hit alone; otherwise each modifier, then the chip unless honey covers it. A bomb
+    /// explosion also hits the block (once more, unscored) and removes the walls.
     int Hit(const HitContext* hitContext);
     /// Hits the cell, shows the score at the cell in its colour (nothing for 0) and returns it.
     int HitAndScore(const HitContext* hitContext = nullptr);
