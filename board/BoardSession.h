@@ -111,4 +111,11 @@ public:
     virtual bool isTapRule() const { return false; }
 
     static constexpr const char* kModeRefused = "You can change playing mode only when current mode is Wait";
+
+    // --- Moves (a dynamite reaching 0 burns every move left) ---
+
+    /// The moves left; 0 with no session.
+    virtual int GetMovesCount() const { return 0; }
+    /// Takes one move when one is left; false with no session or none left.
+    virtual bool BurnMove() { return false; }
 };

@@ -5,6 +5,7 @@
 #include "engine/runtime/Runtime.h"
 
 #include "board/BoardSession.h"
+#include "board/Features/Lava/LavaChip.h"
 #include "board/Features/Rocket/RocketChip.h"
 #include "board/Features/Shell/Shell.h"
 #include "board/Items/IBigObject.h"
@@ -78,6 +79,8 @@ engine::Routine FieldAssistant::CreateField() {
 engine::Routine FieldAssistant::Build(std::shared_ptr<LevelDesign> design) {
     // Rockets of an earlier board aim at none of this one's cells.
     RocketChip::stack.clear();
+    // Lava broken on an earlier board holds back no spread on this one.
+    LavaChip::crushed = false;
     engine::GameObject& folder = engine::GameObject::Create("SceneFolder");
     folder.transform().ResetLocal();
     sceneFolder = engine::Ref<engine::Transform>(folder.transform());

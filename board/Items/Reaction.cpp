@@ -2,6 +2,8 @@
 
 #include "engine/runtime/SubclassTable.h"
 
+#include "board/Features/Dynamite/DynamiteReaction.h"
+#include "board/Features/Lava/LavaChipReaction.h"
 #include "board/Features/Rocket/RocketChip.h"
 #include "board/Items/Chips/SodaGoalReaction.h"
 
@@ -13,8 +15,10 @@ namespace {
 // priorities. The reactions of the other pieces take their places in this list.
 const engine::SubclassTable<Reaction>& Reactions() {
     static const engine::SubclassTable<Reaction> table{
+        engine::SubclassTable<Reaction>::Of<DynamiteReaction>(),
         engine::SubclassTable<Reaction>::Of<SodaGoalReaction>(),
         engine::SubclassTable<Reaction>::Of<RocketChip::RocketChipStackCleaner>("RocketChip.RocketChipStackCleaner"),
+        engine::SubclassTable<Reaction>::Of<LavaChipReaction>(),
     };
     return table;
 }

@@ -500,6 +500,9 @@ bool LevelRule::BoardNeedsGravity() {
             return true;
         if (IChip* chip = cell->chip(); chip && chip->falling)
             return true;
+        // A falling block (a falling sandwich) holds the board too.
+        if (const auto* body = dynamic_cast<const FallingBody*>(cell->block()); body && body->falling)
+            return true;
     }
     return false;
 }
@@ -515,8 +518,9 @@ engine::Routine LevelRule::ReactionPass() {
             static_cast<int>(ReactionType::Match) | (withMove ? static_cast<int>(ReactionType::Move) : 0);
         return (type & allowed) == 0;
     });
-    // Each reactor runs at most once per move: a `Move` reaction is kept only for the first pass.
-    eachMoveReaction = -1;
+    // Each reactor runs at most once per move: a reactor leaves the list once it has run, so
+    // the `Move` reactions kept by the first pass after a spent move still run in later passes
+    // of that move (behind the `Match` reactions that come first).
     if (reactors.empty()) {
         co_yield engine::Yield(PlayingMode::Shuffle);
         co_return;
