@@ -3,7 +3,9 @@
 #include "board/Features/Lava/LavaChipReaction.h"
 
 #include "board/BoardContentFixture.h"
+#include "board/Features/Dynamite/DynamiteReaction.h"
 #include "board/Features/Lava/LavaChip.h"
+#include "board/Features/Rocket/RocketChip.h"
 #include "board/Items/FieldAssistant.h"
 #include "board/Items/IBomb.h"
 #include "board/TestPieces.h"
@@ -12,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -135,4 +139,22 @@ TEST_F(LavaChipReactionTest, BrokenLavaHoldsBackExactlyOneSpread) {
     EXPECT_FALSE(IsLava({1, 0}));
     EXPECT_EQ(React(), ReactionResult::Gravity);
     EXPECT_TRUE(IsLava({1, 0}));
+}
+
+TEST_F(LavaChipReactionTest, RunsAfterTheStackCleanerAndBeforeTheDynamiteCountdown) {
+    // Without a flood goal: the cleaner and the spread share priority 0 (registry order), the
+    // dynamite's countdown comes last at 200.
+    std::vector<std::string> order;
+    for (const std::unique_ptr<Reaction>& reaction : Reaction::GetReactions()) {
+        if (dynamic_cast<RocketChip::RocketChipStackCleaner*>(reaction.get()))
+            order.emplace_back("RocketChip.RocketChipStackCleaner");
+        else if (dynamic_cast<LavaChipReaction*>(reaction.get()))
+            order.emplace_back("LavaChipReaction");
+        else if (dynamic_cast<DynamiteReaction*>(reaction.get()))
+            order.emplace_back("DynamiteReaction");
+    }
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"RocketChip.RocketChipStackCleaner", "LavaChipReaction", "DynamiteReaction"}));
+    LavaChipReaction lava;
+    EXPECT_EQ(lava.GetReactionType(), ReactionType::Move);
 }
