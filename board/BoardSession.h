@@ -136,4 +136,11 @@ public:
     virtual bool GummyBearCollectionEffect(ISlotContent& /*bear*/, engine::SpriteRenderer& /*icon*/) { return false; }
     /// The piece template that `goal` collects when it is a collection goal; null otherwise.
     virtual const ISlotContent* CollectionTarget(const engine::Component& /*goal*/) const { return nullptr; }
+
+    // --- Moves (a dynamite reaching 0 burns every move left) ---
+
+    /// The moves left; 0 with no session.
+    virtual int GetMovesCount() const { return 0; }
+    /// Takes one move when one is left; false with no session or none left.
+    virtual bool BurnMove() { return false; }
 };

@@ -92,10 +92,10 @@ public:
     void Bake(bool colorGeneration);
 
     // --- Moves, score, stars ---
-    int GetMovesCount() const;
+    int GetMovesCount() const override;
     bool OutOfLimit() const { return GetMovesCount() <= 0; }
     /// Takes one move when one is left.
-    bool BurnMove();
+    bool BurnMove() override;
     void AddMove();
     int GetScore() const { return score; }
     /// Adds to the score and raises `onScoreChanged`; then `onReachedTheStar` when the star count

@@ -17,6 +17,8 @@
 #include "board/Features/Ice/Ice.h"
 #include "board/Features/Ingredient/IngredientChip.h"
 #include "board/Features/Lock/LockBlock.h"
+#include "board/Features/Dynamite/Dynamite.h"
+#include "board/Features/Lava/LavaChip.h"
 #include "board/Features/Rocket/RocketChip.h"
 #include "board/Features/Shell/Shell.h"
 #include "board/Features/Teleport/Teleport.h"
@@ -136,6 +138,12 @@ ordered_json DumpContent(ISlotContent* content) {
             covered.push_back(Point(cell->position));
         out["cells"] = covered;
     }
+    // Dynamite: the counter, what its label shows and whether the warning is up.
+    if (const auto* dynamite = dynamic_cast<const Dynamite*>(content)) {
+        out["counter"] = dynamite->layer();
+        out["counterShown"] = dynamite->CounterText();
+        out["warning"] = dynamite->WarningShown();
+    }
     return out;
 }
 
@@ -208,9 +216,10 @@ bool BoardDumps::AtRest() {
     for (const ISlotContent* content : ILiveContent::GetAll<ISlotContent>()) {
         if (content->destroying())
             return false;
-        if (const auto* chip = dynamic_cast<const IChip*>(content))
-            if (chip->falling || glm::dot(chip->impuls, chip->impuls) > 0.0f ||
-                chip->transform().localPosition() != engine::Vector3{0.0f, 0.0f, 0.0f})
+        // Chips and falling blocks.
+        if (const auto* body = dynamic_cast<const FallingBody*>(content))
+            if (body->falling || glm::dot(body->impuls, body->impuls) > 0.0f ||
+                content->transform().localPosition() != engine::Vector3{0.0f, 0.0f, 0.0f})
                 return false;
     }
     for (const auto& [at, cellRef] : Slot::all) {
@@ -310,6 +319,8 @@ ordered_json BoardDumps::DumpBoard() {
                     covered.push_back(Point(at));
                 out["meshes"][shown->gameObject().GetName()] = covered;
             }
+    // Lava: whether a lava chip broke since the last spread.
+    out["flags"]["lavaCrushed"] = LavaChip::crushed;
     ordered_json cells = ordered_json::array();
     for (const auto& [at, cellRef] : Slot::all)
         if (const Slot* cell = cellRef.Get())

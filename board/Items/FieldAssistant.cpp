@@ -7,6 +7,7 @@
 #include "board/BoardSession.h"
 #include "board/Features/Ice/Ice.h"
 #include "board/Features/Ingredient/IngredientChip.h"
+#include "board/Features/Lava/LavaChip.h"
 #include "board/Features/Rocket/RocketChip.h"
 #include "board/Features/Shell/Shell.h"
 #include "board/Items/IBigObject.h"
@@ -84,6 +85,8 @@ engine::Routine FieldAssistant::Build(std::shared_ptr<LevelDesign> design) {
     IngredientChip::lastDestroyDate = 0;
     // Class-wide flags of the pieces start afresh with each board.
     Ice::ResetClassFlags();
+    // Lava broken on an earlier board holds back no spread on this one.
+    LavaChip::crushed = false;
     engine::GameObject& folder = engine::GameObject::Create("SceneFolder");
     folder.transform().ResetLocal();
     sceneFolder = engine::Ref<engine::Transform>(folder.transform());

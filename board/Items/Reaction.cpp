@@ -4,6 +4,8 @@
 
 #include "board/Features/Ice/IceReaction.h"
 #include "board/Features/Ingredient/IngredientReaction.h"
+#include "board/Features/Dynamite/DynamiteReaction.h"
+#include "board/Features/Lava/LavaChipReaction.h"
 #include "board/Features/Rocket/RocketChip.h"
 #include "board/Features/Water/WaterReaction.h"
 #include "board/Items/Chips/SodaGoalReaction.h"
@@ -16,12 +18,14 @@ namespace {
 // priorities. The reactions of the other pieces take their places in this list.
 const engine::SubclassTable<Reaction>& Reactions() {
     static const engine::SubclassTable<Reaction> table{
+        engine::SubclassTable<Reaction>::Of<DynamiteReaction>(),
         engine::SubclassTable<Reaction>::Of<SodaGoalReaction>(),
         engine::SubclassTable<Reaction>::Of<IngredientReaction>(),
         engine::SubclassTable<Reaction>::Of<IceReaction>(),
         engine::SubclassTable<Reaction>::Of<RocketChip::RocketChipStackCleaner>("RocketChip.RocketChipStackCleaner"),
         // Water drowns the chips on it after each move.
         engine::SubclassTable<Reaction>::Of<WaterReaction>(),
+        engine::SubclassTable<Reaction>::Of<LavaChipReaction>(),
     };
     return table;
 }

@@ -8,6 +8,7 @@
 #include "board/BoardSession.h"
 #include "board/Effects/ScoreEffect.h"
 #include "board/Features/Glass/Glass.h"
+#include "board/Items/FallingBody.h"
 #include "board/Items/IBigObject.h"
 #include "board/Items/IBlock.h"
 #include "board/Items/IChip.h"
@@ -424,8 +425,16 @@ bool Slot::GravityReaction() {
         const BoardSession& session = BoardSession::Current();
         if (!gravity || !session.isPlaying())
             break;
+        IBlock* heldBlock = block();
+        // A block that falls (a falling sandwich) is handed on like a chip, taking the chip along.
+        if (heldBlock && dynamic_cast<FallingBody*>(heldBlock)) {
+            if (!HandBlockOn(*heldBlock))
+                break;
+            handedOn = true;
+            continue;
+        }
         IChip* c = chip();
-        if (!c || block())
+        if (!c || heldBlock)
             break;
         if (ISlotContent::IsGravityLocked())
             break;
@@ -445,6 +454,33 @@ bool Slot::GravityReaction() {
         handedOn = true;
     }
     return handedOn;
+}
+
+bool Slot::HandBlockOn(IBlock& fallingBlock) {
+    if (ISlotContent::IsGravityLocked())
+        return false;
+    const Project* project = Project::main.Get();
+    const float offset = project ? project->slot_offset : Project::kDefaultSlotOffset;
+    const engine::Vector3 blockAt = fallingBlock.transform().position();
+    const engine::Vector3 cellAt = transform().position();
+    if (std::fabs(blockAt.x - cellAt.x) > offset || std::fabs(blockAt.y - cellAt.y) > offset)
+        return false;
+    if (falling.empty())
+        return false;
+    Slot* target = BoardSession::Current().chipPhysic().GetFallingSlot(*this);
+    if (!target)
+        return false;
+    target->SetBlock(&fallingBlock);
+    if (IChip* c = chip()) {
+        c->toLand = true;
+        target->SetChip(c);
+    }
+    if (auto* body = dynamic_cast<FallingBody*>(&fallingBlock))
+        body->toLand = true;
+    SetBlock(nullptr);
+    fallingBlock.slot = engine::Ref<Slot>(*target);
+    fallingBlock.transform().SetParent(&target->transform(), true);
+    return true;
 }
 
 void Slot::Serialize(pugi::xml_node& element) const {

@@ -154,7 +154,8 @@ public:
     /// Restores the links cut by this cell's walls and takes their bars off `borderRenderer`;
     /// unless `foreignCall`, the neighbours lose their walls too.
     void RemoveWalls(bool foreignCall);
-    /// Hands the chip on along the falling map; true when something was handed on.
+    /// Hands the chip on along the falling map (a falling block with its chip); true when
+    /// something was handed on.
     bool GravityReaction();
     /// Writes the cell for a saved session: "position", then one child per content (multi-cell
     /// pieces left out) named after its object and filled by the content.
@@ -165,6 +166,9 @@ public:
     static constexpr const char* kBackupNotFound = "Backup not found";
 
 private:
+    /// Hands a falling block (and the chip under it) to the cell it falls into; false when it
+    /// is not centred enough, gravity is held or there is no such cell.
+    bool HandBlockOn(IBlock& fallingBlock);
     void CulculateFallingSlot(const Tavrik::GameCore::area& levelArea);
     /// The first cell beyond a hole along `side`, walking only through the level's area.
     Slot* FirstCellBeyond(Side side, const Tavrik::GameCore::area& levelArea) const;

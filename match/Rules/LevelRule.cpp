@@ -500,6 +500,9 @@ bool LevelRule::BoardNeedsGravity() {
             return true;
         if (IChip* chip = cell->chip(); chip && chip->falling)
             return true;
+        // A falling block (a falling sandwich) holds the board too.
+        if (const auto* body = dynamic_cast<const FallingBody*>(cell->block()); body && body->falling)
+            return true;
     }
     return false;
 }

@@ -57,6 +57,16 @@ public:
     }
     int matchDate() const override { return date; }
     const SlotRenderer* slotRenderer() const override { return background.Get(); }
+
+    // Moves, for the dynamite.
+    int moves = 0;
+    int GetMovesCount() const override { return moves; }
+    bool BurnMove() override {
+        if (moves <= 0)
+            return false;
+        --moves;
+        return true;
+    }
 };
 
 // Headless frames with the fixed clock, a current test session and cells made by hand. The

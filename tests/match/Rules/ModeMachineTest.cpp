@@ -7,6 +7,7 @@
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/SceneManager.h"
 
+#include "board/Features/Dynamite/Dynamite.h"
 #include "board/Items/FieldAssistant.h"
 #include "board/Items/IChip.h"
 #include "board/Items/ISlotContent.h"
@@ -136,6 +137,12 @@ TEST_F(ModeMachineTest, OneSwapRunsTheModesToTheNextWait) {
     session->rule->Run();
     ASSERT_TRUE(RunToWait(30.0f));
     ASSERT_TRUE(session->isPlaying());
+    // The pass of the match reactions alone: the move reactions of other pieces (lava,
+    // dynamite) are left out, each of them would add a pass.
+    std::erase_if(Rule().reactions, [](const std::unique_ptr<Reaction>& reaction) {
+        return reaction->GetReactionType() != ReactionType::Match;
+    });
+    Rule().reactors = LevelRule::Reactor::GenerateRectionList(Rule());
     modes.clear();
 
     const std::vector<MatchThreeSwapRule::Move> moves = Rule().FindMoves();
@@ -298,6 +305,35 @@ TEST_F(ModeMachineTest, MoveReactionsRunOnceAfterAMoveEvenBehindACompletedMatchR
     ASSERT_TRUE(RunToWait(30.0f));
     EXPECT_EQ(matchRuns, 2);
     EXPECT_EQ(moveRuns, 1);
+}
+
+TEST_F(ModeMachineTest, MoveReactionsBehindAMatchReactionRunOnceAfterAMoveThatSpentOne) {
+    SessionInfo& session = StartToWait();
+    // The registry puts the rocket stack's cleaner (a match reaction) before the dynamite's
+    // countdown (a move reaction); the countdown still runs, once, after the move.
+    ASSERT_FALSE(Rule().reactions.empty());
+    EXPECT_EQ(Rule().reactions.front()->GetReactionType(), ReactionType::Match);
+    Dynamite* dynamite = &engine::GameObject::Create("Dynamite").AddComponent<Dynamite>();
+    ILiveContent::Add(*dynamite);
+    const std::vector<MatchThreeSwapRule::Move> moves = Rule().FindMoves();
+    ASSERT_FALSE(moves.empty());
+    // A corner cell away from the first move; colourless, so no match takes it.
+    Slot* corner = nullptr;
+    for (const Tavrik::GameCore::int2 at : {Tavrik::GameCore::int2{0, 0}, Tavrik::GameCore::int2{8, 0}})
+        if (at != moves.front().from && at != moves.front().to)
+            corner = Slot::HasSlot(at);
+    ASSERT_NE(corner, nullptr);
+    if (IChip* old = corner->chip())
+        old->Hide();
+    dynamite->Setup(corner);
+    dynamite->SetColor(ItemColor::Uncolored);
+    dynamite->SetLayer(5);
+    const int movesBefore = session.GetMovesCount();
+
+    PlayFirstMove();
+
+    EXPECT_EQ(session.GetMovesCount(), movesBefore - 1);
+    EXPECT_EQ(dynamite->layer(), 4);
 }
 
 // The drag from a press on a cell: more than half a cell spacing (world points far from the
