@@ -149,6 +149,16 @@ void CharacterController::Update() {
         }
         return;
     }
+    // The agent stopped within its stopping distance, and the root-motion coupling then pulled
+    // it back toward a figure that lagged behind, out of that distance. A stopped agent does not
+    // move again: once it rests the walk has come as near as it can, and ends there.
+    if (isWalkingGameLogic && walkingTargetLocator.IsValid() && a->isStopped &&
+        a->velocity() == engine::Vector3(0.0f)) {
+        SetSpeed(0.0f);
+        isWalkingGameLogic = false;
+        walkingTargetLocator = nullptr;
+        return;
+    }
     if (a->hasPath() || isWalkingGameLogic) {
         if (engine::Animator* animator = m_Animator.Get())
             animator->applyRootMotion = isNew;

@@ -33,7 +33,8 @@ class RootMotionNavMesh;
 ///
 /// - `WalkToPoint` walks it to a named place (a story walk: `isWalkingGameLogic` until it has
 ///   stopped there). The agent plans and turns the figure; with a `RootMotionNavMesh` the
-///   animator's root motion moves it at the agent's speed.
+///   animator's root motion moves it at the agent's speed. The walk ends once the agent, stopped
+///   within its stopping distance, rests, even where the coupling then pulled it back out.
 /// - `PlaySpecialAnimation` plays a special animation on the character's own animator layer
 ///   (`SpecialAnimLayerIndex`) and shows the prop it needs (`Phone`, `Broom`) 0.2 s later;
 ///   `ResetSepecialAnimation` ends it and hides the prop 0.5 s later.

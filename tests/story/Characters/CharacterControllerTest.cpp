@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/physics/NavMeshAgent.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/runtime/Transform.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
@@ -206,6 +207,47 @@ TEST_F(CharactersTest, SampleFiguresWalkWithRootMotionAndShowTheirProps) {
     const engine::Vector3 goal = table->transform().position();
     EXPECT_LT(glm::length(engine::Vector3(p.x - goal.x, 0.0f, p.z - goal.z)), 0.8f);
     EXPECT_NEAR(p.y, start.y, 1e-4f);
+    EXPECT_EQ(log.Count(engine::LogType::Error), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+}
+
+// A walk ends even where the root-motion coupling pulls the stopped agent back toward a figure
+// that lagged behind it, out of its stopping distance (walks to the tables used to hang so).
+TEST_F(CharactersTest, EveryFigureEndsItsWalkToEverySeatAndPlace) {
+    WriteCharacterStory(json::array());
+    MakeController();
+    const std::vector<std::string> figures = {"Nella", "Dario", "Corvin"};
+    const std::vector<std::string> places = {
+        "Seating/Table_A",        "Seating/Table_B",        "Seating/Table_A/Seat_1", "Seating/Table_A/Seat_2",
+        "Seating/Table_B/Seat_1", "Seating/Table_B/Seat_2", "Places/Entrance",        "Places/CounterFront",
+        "Places/Kitchen",         "Places/Window",          "Places/Corner"};
+    for (const std::string& name : figures) {
+        for (const std::string& path : places) {
+            SCOPED_TRACE(name + " to " + path);
+            engine::GameObject& world = MakeWorld();
+            RunFrames(2);
+            CharacterController& c = FigureOf(world, name);
+            engine::Transform* place = world.transform().Find(path);
+            ASSERT_NE(place, nullptr);
+            const engine::Vector3 start = c.transform().position();
+            c.WalkToPoint(place, false);
+            ASSERT_TRUE(c.isWalkingGameLogic);
+            for (int i = 0; i < 60 * 30 && c.isWalkingGameLogic; ++i)
+                RunFrames(1);
+            EXPECT_FALSE(c.isWalkingGameLogic) << "the walk still runs";
+            EXPECT_EQ(c.walkingTargetLocator.Get(), nullptr);
+            EXPECT_EQ(c.agent->velocity(), engine::Vector3(0.0f));
+            EXPECT_FLOAT_EQ(c.m_Animator->GetFloat(c.SpeedParameter()), 0.0f);
+            const engine::Vector3 p = c.transform().position();
+            const engine::Vector3 goal = place->position();
+            // The agent stops within its stopping distance; the coupling keeps it within its radius.
+            EXPECT_LT(glm::length(engine::Vector3(p.x - goal.x, 0.0f, p.z - goal.z)),
+                      c.agent->stoppingDistance + c.agent->radius)
+                << "it got there";
+            EXPECT_NEAR(p.y, start.y, 1e-4f);
+            engine::DestroyImmediate(world);
+            RunFrames(1);
+        }
+    }
     EXPECT_EQ(log.Count(engine::LogType::Error), 0) << (log.Lines().empty() ? "" : log.Lines()[0].text);
 }
 
