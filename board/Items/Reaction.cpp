@@ -2,9 +2,9 @@
 
 #include "engine/runtime/SubclassTable.h"
 
+#include "board/Features/Dynamite/DynamiteReaction.h"
 #include "board/Features/Ice/IceReaction.h"
 #include "board/Features/Ingredient/IngredientReaction.h"
-#include "board/Features/Dynamite/DynamiteReaction.h"
 #include "board/Features/Lava/LavaChipReaction.h"
 #include "board/Features/Rocket/RocketChip.h"
 #include "board/Features/Water/WaterReaction.h"
