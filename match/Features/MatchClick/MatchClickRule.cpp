@@ -27,9 +27,12 @@
 #include "match/UI/Feedback.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <typeinfo>
 #include <unordered_set>
 
 using Tavrik::GameCore::int2;
@@ -355,7 +358,7 @@ public:
     std::optional<ItemColor> Color(const Slot* cell) { return Color(cell, At(cell)); }
     std::optional<ItemColor> Color(const Slot* cell, Mark& mark) {
         if (!mark.colorRead) {
-            const std::optional<ItemColor> color = ColorOf(cell->GetCurrentContent());
+            const std::optional<ItemColor> color = ColorOfLive(cell->GetCurrentContent());
             mark.colored = color.has_value();
             mark.color = color.value_or(ItemColor::Unknown);
             mark.colorRead = true;
@@ -364,6 +367,36 @@ public:
     }
 
 private:
+    // The colour of a live content. The cross cast to `IColored` is made once per dynamic type
+    // the search meets, and kept as the offset of the coloured part in such an object: every
+    // finished object of one type has its parts at the same places. The search only lasts the
+    // call, on contents that are already built and not being destroyed.
+    std::optional<ItemColor> ColorOfLive(ISlotContent* content) {
+        if (!content)
+            return std::nullopt;
+        const std::type_info& type = typeid(*content);
+        TypeCast* cast = nullptr;
+        for (TypeCast& known : casts)
+            if (known.type == &type)
+                cast = &known;
+        if (!cast) {
+            const IColored* colored = content->colored();
+            casts.push_back(
+                {&type, colored != nullptr,
+                 colored ? reinterpret_cast<const char*>(colored) - reinterpret_cast<const char*>(content) : 0});
+            cast = &casts.back();
+        }
+        if (!cast->colored)
+            return std::nullopt;
+        return reinterpret_cast<const IColored*>(reinterpret_cast<const char*>(content) + cast->offset)->color();
+    }
+
+    struct TypeCast {
+        const std::type_info* type;
+        bool colored;
+        std::ptrdiff_t offset;
+    };
+
     Mark& At(std::uint64_t key, const int2& at) {
         if (Mark* place = Place(at); place && (place->key == key || place->key == 0)) {
             place->key = key;
@@ -440,13 +473,38 @@ private:
     std::vector<Mark> table;
     std::size_t count = 0;
     int bits = 0;
+    std::vector<TypeCast> casts; // one per dynamic type met, in the order met
 };
 
-// One step of the walk: a cell entered, its colour and the next entry of its neighbour table.
+// Per side: whether it is straight, and the step to the cell it points to. Sides outside the
+// eight directions are not straight.
+struct SideStep {
+    bool straight = false;
+    int2 step;
+};
+
+const SideStep& StepOf(Side side) {
+    static const std::array<SideStep, 8> steps = [] {
+        std::array<SideStep, 8> made{};
+        for (const Side each : Utils::allSides)
+            if (const int at = static_cast<int>(each); at >= 0 && at < 8)
+                made[static_cast<std::size_t>(at)] = {Utils::IsStraight(each), Utils::ToInt2(each)};
+        return made;
+    }();
+    static const SideStep none{};
+    const int at = static_cast<int>(side);
+    return at >= 0 && at < 8 ? steps[static_cast<std::size_t>(at)] : none;
+}
+
+// One step of the walk: a cell entered, its colour, and its straight neighbours in its table's
+// order, copied when it is entered, so that coming back to it reads the stack, not its table.
 struct WalkFrame {
     Slot* cell;
     ItemColor color;
-    std::size_t next;
+    std::uint8_t count; // straight neighbours listed
+    std::uint8_t next;  // the next of them to follow
+    std::array<engine::Ref<Slot>, 4> near;
+    std::array<int2, 4> at; // where each of them lies when the link is to the next cell that way
 };
 
 // The recursive walk of `Matcher` over an explicit stack, in the same order: a cell is added
@@ -464,25 +522,32 @@ std::vector<Slot*> Walk(std::vector<Slot*> list, Slot* slot, CellMarks& marks, s
     auto enter = [&](Slot* cell, CellMarks::Mark& mark) {
         list.push_back(cell);
         mark.walk = walk;
-        stack.push_back({cell, *marks.Color(cell, mark), 0});
+        WalkFrame& frame = stack.emplace_back();
+        frame.cell = cell;
+        frame.color = *marks.Color(cell, mark);
+        frame.count = 0;
+        frame.next = 0;
+        // A side appears once in a table, so at most the four straight ones are listed.
+        for (const auto& [side, neighbourRef] : cell->nearSlot)
+            if (const SideStep& step = StepOf(side); step.straight && frame.count < frame.near.size()) {
+                frame.near[frame.count] = neighbourRef;
+                frame.at[frame.count] = cell->position + step.step;
+                ++frame.count;
+            }
     };
     enter(slot, marks.At(slot));
     while (!stack.empty()) {
         WalkFrame& frame = stack.back();
-        const auto& table = frame.cell->nearSlot;
-        const auto entries = table.begin();
-        const std::size_t size = table.size();
         Slot* found = nullptr;
         CellMarks::Mark* foundMark = nullptr;
-        while (frame.next < size && !found) {
-            const auto& [side, neighbourRef] = entries[static_cast<std::ptrdiff_t>(frame.next)];
+        while (frame.next < frame.count && !found) {
+            const engine::Ref<Slot>& neighbourRef = frame.near[frame.next];
+            const int2 guess = frame.at[frame.next];
             ++frame.next;
-            if (!Utils::IsStraight(side))
-                continue;
             // Most neighbours were met before, at the place their side points to: their mark
             // answers without looking the cell up.
             const std::uint64_t key = CellMarks::Key(neighbourRef.GetHandle());
-            if (const CellMarks::Mark* known = marks.Known(key, frame.cell->position + side))
+            if (const CellMarks::Mark* known = marks.Known(key, guess))
                 if (known->walk == walk || (known->colorRead && !known->colored))
                     continue;
             Slot* neighbour = neighbourRef.Get();
@@ -498,7 +563,7 @@ std::vector<Slot*> Walk(std::vector<Slot*> list, Slot* slot, CellMarks& marks, s
             }
         }
         if (found)
-            enter(found, *foundMark);
+            enter(found, *foundMark); // `frame` is not used after this: the stack may move
         else
             stack.pop_back();
     }
