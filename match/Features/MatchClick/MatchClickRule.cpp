@@ -27,9 +27,12 @@
 #include "match/UI/Feedback.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <typeinfo>
 #include <unordered_set>
 
 using Tavrik::GameCore::int2;
@@ -310,9 +313,13 @@ namespace {
 
 // What one search knows of each cell it met: the colour of its content, read once (the cast
 // to a coloured piece is the costly part of a walk), the last walk that reached it and whether
-// an earlier group took it. An open-addressing table keyed by the cell's object handle, so that
-// a walk over a large board allocates nothing per cell and tells a cell it has already been
-// through from its neighbour's handle alone, before looking the neighbour up.
+// an earlier group took it. Marks are keyed by the cell's object handle, so that a walk tells a
+// cell it has already been through from its neighbour's handle alone, before looking it up.
+//
+// When the board's cells fill most of their bounding box, a mark lives in a dense grid at the
+// cell's position: a walk over a large board then reads neighbouring memory. Anything the grid
+// cannot hold (a cell outside the box, or a second cell at a place already held) goes to an
+// open-addressing table, which is all there is on a sparse board. Neither allocates per cell.
 class CellMarks {
 public:
     struct Mark {
@@ -320,23 +327,81 @@ public:
         std::uint32_t walk = 0; // 0: no walk yet
         bool taken = false;
         bool colorRead = false;
-        std::optional<ItemColor> color;
+        bool colored = false;
+        ItemColor color = ItemColor::Unknown;
     };
 
+    // `expected`: how many cells the table may meet, for its first size.
     explicit CellMarks(std::size_t expected) {
         std::size_t capacity = 16;
         while (capacity < expected * 2)
             capacity *= 2;
         table.resize(capacity);
         Bits();
+        FitGrid();
     }
 
     static std::uint64_t Key(engine::ObjectHandle handle) {
         return static_cast<std::uint64_t>(handle.generation) << 32 | handle.index;
     }
 
-    // The mark of a handle, made on first use. Valid until the next call.
-    Mark& At(std::uint64_t key) {
+    // The mark of a cell, made on first use. Valid until the next call.
+    Mark& At(const Slot* cell) { return At(Key(cell->GetHandle()), cell->position); }
+
+    // The mark already made for `key` at `at`, when the grid holds it there; else null (the
+    // caller then looks the cell up). Valid until the next call.
+    Mark* Known(std::uint64_t key, const int2& at) {
+        Mark* place = Place(at);
+        return key != 0 && place && place->key == key ? place : nullptr;
+    }
+
+    std::optional<ItemColor> Color(const Slot* cell) { return Color(cell, At(cell)); }
+    std::optional<ItemColor> Color(const Slot* cell, Mark& mark) {
+        if (!mark.colorRead) {
+            const std::optional<ItemColor> color = ColorOfLive(cell->GetCurrentContent());
+            mark.colored = color.has_value();
+            mark.color = color.value_or(ItemColor::Unknown);
+            mark.colorRead = true;
+        }
+        return mark.colored ? std::optional<ItemColor>(mark.color) : std::nullopt;
+    }
+
+private:
+    // The colour of a live content. The cross cast to `IColored` is made once per dynamic type
+    // the search meets, and kept as the offset of the coloured part in such an object: every
+    // finished object of one type has its parts at the same places. The search only lasts the
+    // call, on contents that are already built and not being destroyed.
+    std::optional<ItemColor> ColorOfLive(ISlotContent* content) {
+        if (!content)
+            return std::nullopt;
+        const std::type_info& type = typeid(*content);
+        TypeCast* cast = nullptr;
+        for (TypeCast& known : casts)
+            if (known.type == &type)
+                cast = &known;
+        if (!cast) {
+            const IColored* colored = content->colored();
+            casts.push_back(
+                {&type, colored != nullptr,
+                 colored ? reinterpret_cast<const char*>(colored) - reinterpret_cast<const char*>(content) : 0});
+            cast = &casts.back();
+        }
+        if (!cast->colored)
+            return std::nullopt;
+        return reinterpret_cast<const IColored*>(reinterpret_cast<const char*>(content) + cast->offset)->color();
+    }
+
+    struct TypeCast {
+        const std::type_info* type;
+        bool colored;
+        std::ptrdiff_t offset;
+    };
+
+    Mark& At(std::uint64_t key, const int2& at) {
+        if (Mark* place = Place(at); place && (place->key == key || place->key == 0)) {
+            place->key = key;
+            return *place;
+        }
         if ((count + 1) * 2 > table.size())
             Grow();
         Mark& mark = Probe(table, bits, key);
@@ -346,18 +411,36 @@ public:
         }
         return mark;
     }
-    Mark& At(const Slot* cell) { return At(Key(cell->GetHandle())); }
 
-    std::optional<ItemColor> Color(const Slot* cell) {
-        Mark& mark = At(cell);
-        if (!mark.colorRead) {
-            mark.color = ColorOf(cell->GetCurrentContent());
-            mark.colorRead = true;
-        }
-        return mark.color;
+    // The grid's place for a position; null without a grid or outside it.
+    Mark* Place(const int2& at) {
+        const int x = at.x - low.x;
+        const int y = at.y - low.y;
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return nullptr;
+        return &grid[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
     }
 
-private:
+    // A grid over the box of every cell of the board, when they fill at least a quarter of it.
+    void FitGrid() {
+        if (Slot::all.empty())
+            return;
+        int2 from = Slot::all.begin()->first;
+        int2 to = from;
+        for (const auto& [at, cell] : Slot::all) {
+            from = {std::min(from.x, at.x), std::min(from.y, at.y)};
+            to = {std::max(to.x, at.x), std::max(to.y, at.y)};
+        }
+        const std::int64_t across = std::int64_t{to.x} - from.x + 1;
+        const std::int64_t down = std::int64_t{to.y} - from.y + 1;
+        if (across * down > 4 * static_cast<std::int64_t>(Slot::all.size()) + 64)
+            return;
+        low = from;
+        width = static_cast<int>(across);
+        height = static_cast<int>(down);
+        grid.resize(static_cast<std::size_t>(across * down));
+    }
+
     // Fibonacci hashing: the top bits of the product spread neighbouring handles apart.
     static Mark& Probe(std::vector<Mark>& in, int bits, std::uint64_t key) {
         const std::size_t mask = in.size() - 1;
@@ -383,53 +466,104 @@ private:
         Bits();
     }
 
+    std::vector<Mark> grid; // row by row from `low`; empty without a grid
+    int2 low;
+    int width = 0;
+    int height = 0;
     std::vector<Mark> table;
     std::size_t count = 0;
     int bits = 0;
+    std::vector<TypeCast> casts; // one per dynamic type met, in the order met
+};
+
+// Per side: whether it is straight, and the step to the cell it points to. Sides outside the
+// eight directions are not straight.
+struct SideStep {
+    bool straight = false;
+    int2 step;
+};
+
+const SideStep& StepOf(Side side) {
+    static const std::array<SideStep, 8> steps = [] {
+        std::array<SideStep, 8> made{};
+        for (const Side each : Utils::allSides)
+            if (const int at = static_cast<int>(each); at >= 0 && at < 8)
+                made[static_cast<std::size_t>(at)] = {Utils::IsStraight(each), Utils::ToInt2(each)};
+        return made;
+    }();
+    static const SideStep none{};
+    const int at = static_cast<int>(side);
+    return at >= 0 && at < 8 ? steps[static_cast<std::size_t>(at)] : none;
+}
+
+// One step of the walk: a cell entered, its colour, and its straight neighbours in its table's
+// order, copied when it is entered, so that coming back to it reads the stack, not its table.
+struct WalkFrame {
+    Slot* cell;
+    ItemColor color;
+    std::uint8_t count; // straight neighbours listed
+    std::uint8_t next;  // the next of them to follow
+    std::array<engine::Ref<Slot>, 4> near;
+    std::array<int2, 4> at; // where each of them lies when the link is to the next cell that way
 };
 
 // The recursive walk of `Matcher` over an explicit stack, in the same order: a cell is added
 // when it is first reached, then its straight neighbours are followed one by one, each before
-// the next. `walk` tells this walk's cells from those of earlier walks sharing `marks`.
-std::vector<Slot*> Walk(std::vector<Slot*> list, Slot* slot, CellMarks& marks, std::uint32_t walk) {
+// the next. `walk` tells this walk's cells from those of earlier walks sharing `marks`; `stack`
+// is working room a caller may hand to walk after walk.
+std::vector<Slot*> Walk(std::vector<Slot*> list, Slot* slot, CellMarks& marks, std::uint32_t walk,
+                        std::vector<WalkFrame>& stack) {
     if (!slot || !marks.Color(slot))
         return list;
     for (const Slot* listed : list)
         if (listed)
             marks.At(listed).walk = walk;
-    struct Frame {
-        Slot* cell;
-        ItemColor color;
-        std::size_t next;
-    };
-    std::vector<Frame> stack;
-    auto enter = [&](Slot* cell) {
+    stack.clear();
+    auto enter = [&](Slot* cell, CellMarks::Mark& mark) {
         list.push_back(cell);
-        CellMarks::Mark& mark = marks.At(cell);
         mark.walk = walk;
-        stack.push_back({cell, *marks.Color(cell), 0});
+        WalkFrame& frame = stack.emplace_back();
+        frame.cell = cell;
+        frame.color = *marks.Color(cell, mark);
+        frame.count = 0;
+        frame.next = 0;
+        // A side appears once in a table, so at most the four straight ones are listed.
+        for (const auto& [side, neighbourRef] : cell->nearSlot)
+            if (const SideStep& step = StepOf(side); step.straight && frame.count < frame.near.size()) {
+                frame.near[frame.count] = neighbourRef;
+                frame.at[frame.count] = cell->position + step.step;
+                ++frame.count;
+            }
     };
-    enter(slot);
+    enter(slot, marks.At(slot));
     while (!stack.empty()) {
-        Frame& frame = stack.back();
-        const auto& table = frame.cell->nearSlot;
+        WalkFrame& frame = stack.back();
         Slot* found = nullptr;
-        while (frame.next < table.size() && !found) {
-            const auto& [side, neighbourRef] = *std::next(table.begin(), static_cast<std::ptrdiff_t>(frame.next));
+        CellMarks::Mark* foundMark = nullptr;
+        while (frame.next < frame.count && !found) {
+            const engine::Ref<Slot>& neighbourRef = frame.near[frame.next];
+            const int2 guess = frame.at[frame.next];
             ++frame.next;
-            if (!Utils::IsStraight(side))
-                continue;
-            if (marks.At(CellMarks::Key(neighbourRef.GetHandle())).walk == walk)
-                continue;
+            // Most neighbours were met before, at the place their side points to: their mark
+            // answers without looking the cell up.
+            const std::uint64_t key = CellMarks::Key(neighbourRef.GetHandle());
+            if (const CellMarks::Mark* known = marks.Known(key, guess))
+                if (known->walk == walk || (known->colorRead && !known->colored))
+                    continue;
             Slot* neighbour = neighbourRef.Get();
-            if (!neighbour || !neighbour->isActiveSlot)
+            if (!neighbour)
                 continue;
-            const std::optional<ItemColor> near = marks.Color(neighbour);
-            if (near && ItemColorUtils::IsMatchWith(*near, frame.color))
+            CellMarks::Mark& mark = marks.At(neighbour);
+            if (mark.walk == walk || !neighbour->isActiveSlot)
+                continue;
+            const std::optional<ItemColor> near = marks.Color(neighbour, mark);
+            if (near && ItemColorUtils::IsMatchWith(*near, frame.color)) {
                 found = neighbour;
+                foundMark = &mark;
+            }
         }
         if (found)
-            enter(found);
+            enter(found, *foundMark); // `frame` is not used after this: the stack may move
         else
             stack.pop_back();
     }
@@ -440,18 +574,20 @@ std::vector<Slot*> Walk(std::vector<Slot*> list, Slot* slot, CellMarks& marks, s
 
 std::vector<Slot*> MatchClickRule::Matcher(std::vector<Slot*> list, Slot* slot) {
     CellMarks marks(list.size() + 64);
-    return Walk(std::move(list), slot, marks, 1);
+    std::vector<WalkFrame> stack;
+    return Walk(std::move(list), slot, marks, 1, stack);
 }
 
 std::vector<std::vector<Slot*>> MatchClickRule::FindMoves() {
     std::vector<std::vector<Slot*>> groups;
     CellMarks marks(Slot::allActive.size());
+    std::vector<WalkFrame> stack;
     std::uint32_t walk = 0;
     for (const auto& [position, ref] : Slot::allActive) {
         Slot* cell = ref.Get();
         if (!cell || marks.At(cell).taken || !marks.Color(cell))
             continue;
-        std::vector<Slot*> group = Walk({}, cell, marks, ++walk);
+        std::vector<Slot*> group = Walk({}, cell, marks, ++walk, stack);
         for (const Slot* member : group)
             marks.At(member).taken = true;
         if (group.size() > 1)

@@ -1,12 +1,16 @@
 #include "match/Features/MatchClick/MatchClickRule.h"
 
 #include "board/Items/IBomb.h"
+#include "board/Items/IColored.h"
+#include "board/Items/ItemColorUtils.h"
 #include "board/Items/Mixes/IChipMix.h"
+#include "core/Assistants/GameCore/Utils.h"
 #include "match/Features/MatchClick/GroupColors.h"
 #include "match/SwapBoardFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -139,6 +143,70 @@ TEST_F(ClickBoardTest, ALargeOneColourBoardIsWalkedWithoutRecursion) {
     std::vector<std::string> rows(40, std::string(102, 'R'));
     Board(rows);
     EXPECT_EQ(MatchClickRule::Matcher({}, Slot::HasSlot({0, 0})).size(), 102U * 40U);
+}
+
+const IColored* ColoredOf(const Slot* cell) {
+    const ISlotContent* content = cell->GetCurrentContent();
+    return content ? content->colored() : nullptr;
+}
+
+// The walk written as the plain recursion it stands for, to compare the real one with.
+void RecursiveGroup(std::vector<Slot*>& list, Slot* slot) {
+    const IColored* own = slot ? ColoredOf(slot) : nullptr;
+    if (!own)
+        return;
+    list.push_back(slot);
+    for (const auto& [side, ref] : slot->nearSlot) {
+        Slot* near = ref.Get();
+        if (!Tavrik::GameCore::Utils::IsStraight(side) || !near || !near->isActiveSlot ||
+            std::find(list.begin(), list.end(), near) != list.end())
+            continue;
+        if (const IColored* other = ColoredOf(near); other && ItemColorUtils::IsMatchWith(other->color(), own->color()))
+            RecursiveGroup(list, near);
+    }
+}
+
+TEST_F(ClickBoardTest, GroupsMatchTheRecursiveWalkOnDenseAndSparseBoardsAndForeignLinks) {
+    // Colours, universal pieces, empty cells and holes; inactive cells are added below.
+    Board({"RRGUB.RR", "RUGGBBR ", "GG RRUBB", "BURR.GGR", "B GGRRUB", "RRBU GRR"});
+    At({2, 2}).isActiveSlot = false;
+    At({6, 4}).isActiveSlot = false;
+    auto expectSameAsRecursion = [](const char* board) {
+        for (const auto& [at, ref] : Slot::all) {
+            std::vector<Slot*> expected;
+            RecursiveGroup(expected, ref.Get());
+            EXPECT_EQ(MatchClickRule::Matcher({}, ref.Get()), expected) << board << ", from " << at;
+        }
+    };
+    expectSameAsRecursion("dense");
+
+    // Cells the board's box does not hold: one linked from outside it, one at a place another
+    // cell holds. Neither is in the board's tables, so only the links lead to them.
+    auto foreignCell = [this](int2 at, ItemColor color) -> Slot& {
+        Slot& cell = engine::GameObject::Create("Foreign").AddComponent<Slot>();
+        cell.position = at;
+        cell.isActiveSlot = true;
+        Put<SimpleChip>(cell, "SimpleChip").SetColor(color);
+        return cell;
+    };
+    Slot& outside = foreignCell({-3, 0}, ItemColor::Red);
+    Slot& twin = foreignCell({1, 5}, ItemColor::Red);
+    At({0, 0}).nearSlot.Set(Tavrik::GameCore::Side::Left, engine::Ref<Slot>(outside));
+    outside.nearSlot.Set(Tavrik::GameCore::Side::Top, engine::Ref<Slot>(twin));
+    twin.nearSlot.Set(Tavrik::GameCore::Side::Right, engine::Ref<Slot>(At({1, 0})));
+    std::vector<Slot*> throughForeign;
+    RecursiveGroup(throughForeign, &At({0, 0}));
+    ASSERT_EQ(MatchClickRule::Matcher({}, &At({0, 0})), throughForeign);
+    EXPECT_NE(std::find(throughForeign.begin(), throughForeign.end(), &twin), throughForeign.end());
+
+    // Far apart cells leave the box mostly empty: the marks go to the hash table instead.
+    Put<SimpleChip>(MakeCell({90, 95}), "SimpleChip").SetColor(ItemColor::Red);
+    Put<SimpleChip>(MakeCell({91, 95}), "SimpleChip").SetColor(ItemColor::Universal);
+    Put<SimpleChip>(MakeCell({91, 96}), "SimpleChip").SetColor(ItemColor::Green);
+    Slot::InitializeAll();
+    At({2, 2}).isActiveSlot = false;
+    At({6, 4}).isActiveSlot = false;
+    expectSameAsRecursion("sparse");
 }
 
 TEST_F(ClickBoardTest, OnlyABombInAnActiveCellCountsAsAMove) {
