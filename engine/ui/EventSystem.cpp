@@ -273,11 +273,21 @@ void EventSystem::Process() {
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPosition) {
     std::vector<RaycastResult> hits;
     int depth = 0;
+    // The point's ray is made once per event camera (the walk meets a canvas's objects one after
+    // another); nothing a raycast runs moves a camera.
+    bool rayMade = false;
+    const Camera* rayCamera = nullptr;
+    Ray ray;
     Canvas::VisitDrawn([&](const UIDrawnObject& drawn) {
         ++depth;
         const UIContext& ctx = drawn.context;
         if (!ctx.raycaster || !ctx.blocksRaycasts)
             return;
+        if (!rayMade || rayCamera != ctx.camera) {
+            ray = RectTransformUtility::ScreenPointToRay(ctx.camera, screenPosition);
+            rayCamera = ctx.camera;
+            rayMade = true;
+        }
         for (const Ref<Graphic>& ref : drawn.graphics) {
             Graphic* g = ref.Get();
             if (!g || !g->raycastTarget || !g->isActiveAndEnabled())
@@ -288,7 +298,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPosition) {
                 if (inside == cutout)
                     continue;
             }
-            if (!g->Raycast(screenPosition, ctx.camera))
+            if (!g->Raycast(screenPosition, ctx.camera, ray))
                 continue;
             RaycastResult r;
             r.gameObject = Ref<GameObject>(drawn.object);
@@ -298,8 +308,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPosition) {
             r.depth = depth;
             r.screenPosition = screenPosition;
             if (const RectTransform* rt = g->rectTransform())
-                RectTransformUtility::ScreenPointToWorldPointInRectangle(*rt, screenPosition, ctx.camera,
-                                                                         r.worldPosition);
+                RectTransformUtility::RayToWorldPointInRectangle(*rt, ray, r.worldPosition);
             hits.push_back(r);
         }
     });

@@ -129,8 +129,12 @@ CompareFunction Graphic::stencilComparison() const {
 }
 
 bool Graphic::Raycast(Vector2 screenPoint, const Camera* camera) const {
+    return Raycast(screenPoint, camera, RectTransformUtility::ScreenPointToRay(camera, screenPoint));
+}
+
+bool Graphic::Raycast(Vector2, const Camera*, const Ray& ray) const {
     const RectTransform* rt = rectTransform();
-    return rt && RectTransformUtility::RectangleContainsScreenPoint(*rt, screenPoint, camera);
+    return rt && RectTransformUtility::RectangleContainsRay(*rt, ray);
 }
 
 const VertexHelper& Graphic::GetMesh() {

@@ -2,6 +2,7 @@
 
 #include "engine/base/EnumTable.h"
 #include "engine/base/Math.h"
+#include "engine/base/Ray.h"
 #include "engine/base/Rect.h"
 #include "engine/render/DrawList.h"
 #include "engine/runtime/Behaviour.h"
@@ -113,7 +114,11 @@ public:
     virtual std::string mainSprite() const { return ""; }
 
     /// Whether the screen point hits this graphic's rectangle (`camera` as in RectTransformUtility).
-    virtual bool Raycast(Vector2 screenPoint, const Camera* camera) const;
+    bool Raycast(Vector2 screenPoint, const Camera* camera) const;
+    /// The same with the point's ray already made (`RectTransformUtility::ScreenPointToRay`), so
+    /// that the event system makes it once per canvas rather than once per graphic. Override
+    /// this one to change what a graphic takes.
+    virtual bool Raycast(Vector2 screenPoint, const Camera* camera, const Ray& ray) const;
 
     /// The mesh, regenerated first when dirty. Valid until the next change of the graphic.
     const VertexHelper& GetMesh();

@@ -2,6 +2,7 @@
 
 #include "engine/data/FieldCodec.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/InterfaceCast.h"
 #include "engine/runtime/Lifecycle.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -60,7 +61,7 @@ namespace {
 bool Counts(const Component& c) {
     if (c.IsDestroyed())
         return false;
-    if (const auto* b = dynamic_cast<const Behaviour*>(&c))
+    if (const auto* b = InterfaceCast<const Behaviour>(&c))
         return b->isActiveAndEnabled();
     return c.gameObject().activeInHierarchy();
 }
@@ -72,7 +73,7 @@ float LayoutProperty(const RectTransform& rect, Fn property, float fallback) {
     const GameObject& go = rect.gameObject();
     for (std::size_t i = 0; i < go.ComponentCount(); ++i) {
         const Component& c = go.GetComponentAt(i);
-        const auto* e = dynamic_cast<const ILayoutElement*>(&c);
+        const auto* e = InterfaceCast<const ILayoutElement>(&c);
         if (!e || !Counts(c))
             continue;
         const int priority = e->layoutPriority();
@@ -100,7 +101,7 @@ void CalcPass(GameObject& go, int axis) {
         CalcPass(go.GetChild(i), axis);
     for (std::size_t i = 0; i < go.ComponentCount(); ++i) {
         Component& c = go.GetComponentAt(i);
-        auto* e = dynamic_cast<ILayoutElement*>(&c);
+        auto* e = InterfaceCast<ILayoutElement>(&c);
         if (!e || !Counts(c))
             continue;
         Lifecycle::Guard(c, axis == 0 ? "CalculateLayoutInputHorizontal" : "CalculateLayoutInputVertical", [e, axis] {
@@ -115,10 +116,10 @@ void CalcPass(GameObject& go, int axis) {
 void RunControllers(GameObject& go, int axis, bool selfControllers) {
     for (std::size_t i = 0; i < go.ComponentCount(); ++i) {
         Component& c = go.GetComponentAt(i);
-        auto* controller = dynamic_cast<ILayoutController*>(&c);
+        auto* controller = InterfaceCast<ILayoutController>(&c);
         if (!controller || !Counts(c))
             continue;
-        if ((dynamic_cast<ILayoutSelfController*>(&c) != nullptr) != selfControllers)
+        if ((InterfaceCast<ILayoutSelfController>(&c) != nullptr) != selfControllers)
             continue;
         Lifecycle::Guard(c, axis == 0 ? "SetLayoutHorizontal" : "SetLayoutVertical", [controller, axis] {
             if (axis == 0)
@@ -167,7 +168,7 @@ float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) {
 bool LayoutUtility::IgnoresLayout(const GameObject& go) {
     for (std::size_t i = 0; i < go.ComponentCount(); ++i) {
         const Component& c = go.GetComponentAt(i);
-        const auto* ignorer = dynamic_cast<const ILayoutIgnorer*>(&c);
+        const auto* ignorer = InterfaceCast<const ILayoutIgnorer>(&c);
         if (ignorer && Counts(c) && ignorer->ignoreLayout())
             return true;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/runtime/Behaviour.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/InterfaceCast.h"
 #include "engine/runtime/Lifecycle.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
@@ -83,7 +84,7 @@ ILayoutElement* LayoutPlan::ElementOf(Component& c, Kind kind) {
     case Kind::Other:
         break;
     }
-    return dynamic_cast<ILayoutElement*>(&c);
+    return InterfaceCast<ILayoutElement>(&c);
 }
 
 void LayoutPlan::Build(RectTransform& root) {
@@ -130,7 +131,7 @@ void LayoutPlan::Run(RectTransform& root) {
     controllersNow.clear();
     for (const Step& s : controllers)
         if (Component* c = s.component.Get())
-            controllersNow.push_back({&s, dynamic_cast<ILayoutController*>(c)});
+            controllersNow.push_back({&s, InterfaceCast<ILayoutController>(c)});
     for (int axis = 0; axis < 2; ++axis) {
         for (const auto& [s, e] : elementsNow) {
             Component* c = s->component.Get();

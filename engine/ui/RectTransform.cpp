@@ -306,16 +306,12 @@ void RectTransform::DriveAsCanvasRoot(Vector2 size) {
 
 // ---- RectTransformUtility ----
 
-namespace {
-
-Ray ScreenRay(const Camera* camera, Vector2 screenPoint) {
+Ray RectTransformUtility::ScreenPointToRay(const Camera* camera, Vector2 screenPoint) {
     if (camera)
         return camera->ScreenPointToRay({screenPoint.x, screenPoint.y, 0.0f});
     // Overlay canvases: world units are screen pixels, seen along +z.
     return Ray({screenPoint.x, screenPoint.y, -100.0f}, {0.0f, 0.0f, 1.0f});
 }
-
-} // namespace
 
 Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, const Vector3& world) {
     if (!camera)
@@ -340,11 +336,14 @@ const RectTransform::WorldPose& RectTransform::Pose() const {
 
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
                                                               const Camera* camera, Vector3& world) {
+    return RayToWorldPointInRectangle(rect, ScreenPointToRay(camera, screenPoint), world);
+}
+
+bool RectTransformUtility::RayToWorldPointInRectangle(const RectTransform& rect, const Ray& ray, Vector3& world) {
     rect.SyncTransform();
     const RectTransform::WorldPose& pose = rect.Pose();
     const Vector3 normal = pose.normal;
     const Vector3 onPlane = pose.position;
-    const Ray ray = ScreenRay(camera, screenPoint);
     const float denom = glm::dot(ray.direction, normal);
     if (std::fabs(denom) < 1e-6f)
         return false;
@@ -367,8 +366,15 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
 
 bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint,
                                                         const Camera* camera) {
-    Vector2 local;
-    return ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local) && rect.rect().Contains(local);
+    return RectangleContainsRay(rect, ScreenPointToRay(camera, screenPoint));
+}
+
+bool RectTransformUtility::RectangleContainsRay(const RectTransform& rect, const Ray& ray) {
+    Vector3 world;
+    if (!RayToWorldPointInRectangle(rect, ray, world))
+        return false;
+    const glm::vec4 p = rect.Pose().toLocal * glm::vec4(world, 1.0f);
+    return rect.rect().Contains({p.x, p.y});
 }
 
 } // namespace engine

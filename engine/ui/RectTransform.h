@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Math.h"
+#include "engine/base/Ray.h"
 #include "engine/base/Rect.h"
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Object.h"
@@ -165,6 +166,12 @@ public:
     static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint, const Camera* camera,
                                                    Vector2& local);
     static bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint, const Camera* camera);
+
+    /// The ray through a screen point that the functions above use. A caller testing many
+    /// rectangles against one point makes it once and passes it to the forms below.
+    static Ray ScreenPointToRay(const Camera* camera, Vector2 screenPoint);
+    static bool RayToWorldPointInRectangle(const RectTransform& rect, const Ray& ray, Vector3& world);
+    static bool RectangleContainsRay(const RectTransform& rect, const Ray& ray);
 };
 
 } // namespace engine

@@ -106,6 +106,58 @@ TEST_F(CanvasTest, CameraCanvasFillsTheCameraView) {
     EXPECT_TRUE(EventSystem::RaycastAll({700, 100}).empty());
 }
 
+// One raycast walks canvases of different event cameras and overlays: each graphic is tested
+// along its own canvas's ray, and its hit point lies on its own rectangle.
+TEST_F(CanvasTest, RaycastUsesEachCanvasCamera) {
+    struct Setup {
+        const char* canvas;
+        Vector3 cameraAt; // null camera: an overlay
+        bool overlay;
+    };
+    const Setup setups[] = {{"Left", {0, 0, -10}, false},
+                            {"Top", {0, 0, 0}, true},
+                            {"Right", {1000, 50, -10}, false},
+                            {"Far", {-400, 0, -30}, false}};
+    std::vector<Image*> images;
+    std::vector<Camera*> cameras;
+    int order = 0;
+    for (const Setup& s : setups) {
+        Canvas& canvas = MakeCanvas(s.canvas);
+        canvas.sortingOrder = order++;
+        Camera* camera = nullptr;
+        if (!s.overlay) {
+            GameObject& cameraGo = GameObject::Create(std::string(s.canvas) + "Camera");
+            camera = &cameraGo.AddComponent<Camera>();
+            cameraGo.transform().SetPosition(s.cameraAt);
+            canvas.renderMode = RenderMode::ScreenSpaceCamera;
+            canvas.worldCamera = Ref<Camera>(*camera);
+        }
+        images.push_back(&MakeImage(canvas, std::string(s.canvas) + "Image", 0, 0, 540, 960));
+        cameras.push_back(camera);
+        canvas.UpdateRoot();
+    }
+    RunFrames(1);
+
+    const Vector2 at(100, 100);
+    const std::vector<RaycastResult> hits = EventSystem::RaycastAll(at);
+    ASSERT_EQ(hits.size(), images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const RaycastResult* hit = nullptr;
+        for (const RaycastResult& r : hits)
+            if (r.graphic.Get() == images[i])
+                hit = &r;
+        ASSERT_NE(hit, nullptr) << setups[i].canvas;
+        EXPECT_EQ(hit->eventCamera.Get(), cameras[i]) << setups[i].canvas;
+        Vector3 expected;
+        ASSERT_TRUE(RectTransformUtility::ScreenPointToWorldPointInRectangle(*images[i]->rectTransform(), at,
+                                                                             cameras[i], expected));
+        EXPECT_NEAR(hit->worldPosition.x, expected.x, 1e-3f) << setups[i].canvas;
+        EXPECT_NEAR(hit->worldPosition.y, expected.y, 1e-3f) << setups[i].canvas;
+        EXPECT_NEAR(hit->worldPosition.z, expected.z, 1e-3f) << setups[i].canvas;
+    }
+    EXPECT_TRUE(EventSystem::RaycastAll({700, 1100}).empty()) << "outside every image";
+}
+
 // Masks clip what is below them to their screen rectangle (the intersection when nested);
 // cutouts draw outside it; a hidden mask graphic still clips.
 TEST_F(CanvasTest, MasksClipTheirChildren) {
