@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/PathPart.h"
+#include "engine/base/TextCase.h"
 #include "engine/platform/LinkOpener.h"
 #include "engine/platform/PlatformSettings.h"
 #include "engine/runtime/Runtime.h"
@@ -58,13 +59,6 @@ constexpr LocaleLanguage kLocaleLanguages[] = {
     {"vi", SystemLanguage::Vietnamese},    {"hi", SystemLanguage::Hindi},
 };
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
 } // namespace
 
 const std::string& Application::productName() { return S().product.productName; }
@@ -91,7 +85,7 @@ void Application::SetSystemLanguage(SystemLanguage language) { S().language = la
 
 SystemLanguage Application::LanguageOfLocale(std::string_view locale) {
     // language[_territory][.codeset][@modifier]; also "zh-Hant-TW" style tags.
-    const std::string lower = Lower(locale.substr(0, locale.find_first_of(".@")));
+    const std::string lower = LowerCase(locale.substr(0, locale.find_first_of(".@")));
     const std::size_t split = lower.find_first_of("_-");
     const std::string code = lower.substr(0, split);
     const std::string rest = split == std::string::npos ? std::string() : lower.substr(split + 1);

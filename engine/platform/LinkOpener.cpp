@@ -1,5 +1,7 @@
 #include "engine/platform/LinkOpener.h"
 
+#include "engine/base/TextCase.h"
+
 #include <SDL.h>
 
 #include <cctype>
@@ -11,13 +13,6 @@ namespace {
 bool IsSchemeChar(char c) {
     const auto u = static_cast<unsigned char>(c);
     return std::isalnum(u) || c == '+' || c == '-' || c == '.';
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
 }
 
 } // namespace
@@ -39,7 +34,7 @@ const char* LinkProblem(std::string_view url) {
     for (std::size_t i = 1; i < colon; ++i)
         if (!IsSchemeChar(url[i]))
             return "the link has no scheme";
-    const std::string scheme = Lower(url.substr(0, colon));
+    const std::string scheme = LowerCase(url.substr(0, colon));
     const std::string_view rest = url.substr(colon + 1);
     if (scheme == "https") {
         if (rest.substr(0, 2) != "//")

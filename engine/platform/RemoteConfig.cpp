@@ -1,6 +1,7 @@
 #include "engine/platform/RemoteConfig.h"
 
 #include "engine/base/NumberText.h"
+#include "engine/base/TextCase.h"
 #include "engine/platform/LocalRemoteConfig.h"
 #include "engine/platform/PlatformSettings.h"
 
@@ -10,13 +11,6 @@
 
 namespace engine {
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
 
 std::shared_ptr<RemoteConfig>& Installed() {
     static std::shared_ptr<RemoteConfig> service;
@@ -28,7 +22,7 @@ std::shared_ptr<RemoteConfig>& Installed() {
 double ConfigValue::DoubleValue() const {
     if (const auto number = ParseDouble(value))
         return *number;
-    const std::string lower = Lower(value);
+    const std::string lower = LowerCase(value);
     if (lower == "true")
         return 1.0;
     return 0.0;
@@ -44,7 +38,7 @@ std::int64_t ConfigValue::LongValue() const {
 }
 
 bool ConfigValue::BooleanValue() const {
-    const std::string lower = Lower(value);
+    const std::string lower = LowerCase(value);
     if (lower == "true" || lower == "t" || lower == "yes" || lower == "y" || lower == "on")
         return true;
     if (const auto number = ParseDouble(value))

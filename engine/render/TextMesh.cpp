@@ -1,5 +1,6 @@
 #include "engine/render/TextMesh.h"
 
+#include "engine/base/TextCase.h"
 #include "engine/data/FieldCodec.h"
 #include "engine/render/DrawList.h" // the TextAnchor name table
 #include "engine/render/RenderView.h"
@@ -16,12 +17,6 @@ namespace {
 
 constexpr int kDefaultFontSize = 13;
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string Unquote(std::string s) {
     if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
         return s.substr(1, s.size() - 2);
@@ -29,7 +24,7 @@ std::string Unquote(std::string s) {
 }
 
 bool ParseColorValue(const std::string& raw, Color& out) {
-    const std::string v = Lower(Unquote(raw));
+    const std::string v = LowerCase(Unquote(raw));
     static const struct {
         const char* name;
         Color color;
@@ -112,7 +107,7 @@ std::vector<TextMesh::Segment> TextMesh::Parse(const std::string& source, bool r
             continue;
         }
         const std::string body = source.substr(i + 1, close - i - 1);
-        const std::string lower = Lower(body);
+        const std::string lower = LowerCase(body);
         bool understood = true;
         if (lower == "b") {
             flush();

@@ -1,6 +1,7 @@
 #include "engine/ui/RichText.h"
 
 #include "engine/base/NumberText.h"
+#include "engine/base/TextCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,13 +26,6 @@ constexpr NamedColor kNamedColors[] = {
     {"orange", 0xffa500ffu},  {"purple", 0x800080ffu},   {"red", 0xff0000ffu},       {"silver", 0xc0c0c0ffu},
     {"teal", 0x008080ffu},    {"white", 0xffffffffu},    {"yellow", 0xffff00ffu},
 };
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
@@ -68,7 +62,7 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
 }
 
 std::optional<float> ParseSize(std::string_view raw, float base) {
-    const std::string value = Lower(Unquote(raw));
+    const std::string value = LowerCase(Unquote(raw));
     std::string_view v = value;
     std::optional<float> size;
     if (EndsWith(v, "%")) {
@@ -99,7 +93,7 @@ std::optional<std::string> Attribute(std::string_view attrs, std::string_view ke
         const std::size_t nameStart = i;
         while (i < attrs.size() && attrs[i] != '=' && !std::isspace(static_cast<unsigned char>(attrs[i])))
             ++i;
-        const std::string name = Lower(attrs.substr(nameStart, i - nameStart));
+        const std::string name = LowerCase(attrs.substr(nameStart, i - nameStart));
         if (i >= attrs.size() || attrs[i] != '=')
             return std::nullopt; // a bare word: not an attribute list
         ++i;
@@ -154,11 +148,11 @@ private:
     std::size_t NoParse(std::string_view s, std::size_t at) {
         constexpr std::string_view open = "<noparse>";
         constexpr std::string_view close = "</noparse>";
-        if (Lower(s.substr(at, open.size())) != open)
+        if (LowerCase(s.substr(at, open.size())) != open)
             return at;
         const std::size_t from = at + open.size();
         std::size_t end = from;
-        while (end < s.size() && Lower(s.substr(end, close.size())) != close)
+        while (end < s.size() && LowerCase(s.substr(end, close.size())) != close)
             ++end;
         literal.append(s.substr(from, end - from));
         return std::min(end + close.size(), s.size());
@@ -196,12 +190,12 @@ private:
         if (body.empty())
             return false;
         if (body.front() == '/')
-            return Close(Lower(Trim(body.substr(1))));
+            return Close(LowerCase(Trim(body.substr(1))));
         std::size_t nameEnd = 0;
         while (nameEnd < body.size() && body[nameEnd] != '=' &&
                !std::isspace(static_cast<unsigned char>(body[nameEnd])))
             ++nameEnd;
-        const std::string name = Lower(body.substr(0, nameEnd));
+        const std::string name = LowerCase(body.substr(0, nameEnd));
         const std::string_view rest = body.substr(nameEnd);
         const bool hasValue = !rest.empty() && rest.front() == '=';
         const std::string_view value = hasValue ? rest.substr(1) : std::string_view{};
@@ -313,7 +307,7 @@ std::optional<Color> RichText::ParseColor(std::string_view value) {
             v = (v << 8) | 0xffu;
         return FromRgba(v);
     }
-    const std::string name = Lower(value);
+    const std::string name = LowerCase(value);
     for (const NamedColor& c : kNamedColors)
         if (c.name == name)
             return FromRgba(c.rgba);

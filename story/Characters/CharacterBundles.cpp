@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/PathPart.h"
+#include "engine/base/TextCase.h"
 #include "engine/data/AssetBundle.h"
 #include "engine/data/AssetBundleRequest.h"
 #include "engine/data/Instantiate.h"
@@ -18,14 +19,7 @@
 
 namespace {
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-bool SameName(std::string_view a, std::string_view b) { return Lower(a) == Lower(b); }
+bool SameName(std::string_view a, std::string_view b) { return engine::LowerCase(a) == engine::LowerCase(b); }
 
 } // namespace
 
@@ -33,7 +27,7 @@ std::optional<std::filesystem::path> CharacterBundles::CharacterPath2(std::strin
     const std::filesystem::path folder = engine::StreamingAssets::streamingAssetsPath() /
                                          std::string(engine::PlatformFolderName(engine::Application::platform())) /
                                          "characters";
-    return engine::JoinPathPart(folder, Lower(characterName), "character");
+    return engine::JoinPathPart(folder, engine::LowerCase(characterName), "character");
 }
 
 engine::GameObject* CharacterBundles::GetCharacter(GameFlowManager& owner, std::string_view characterName) {
@@ -58,7 +52,7 @@ engine::Routine CharacterBundles::CreateCaracter(engine::Ref<GameFlowManager> ow
         result->done = true;
         co_return;
     }
-    const std::string assetName = Lower(characterName);
+    const std::string assetName = engine::LowerCase(characterName);
     std::shared_ptr<engine::AssetBundle> bundle;
     if (auto kept = flow->LoadedBundles.find(assetName);
         kept != flow->LoadedBundles.end() && kept->second && !kept->second->IsUnloaded())

@@ -1,6 +1,7 @@
 #include "story/Characters/CharacterRandomWalks.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/base/TextCase.h"
 #include "engine/data/FieldCodec.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Time.h"
@@ -17,15 +18,7 @@
 
 ENGINE_REGISTER(CharacterRandomWalks) {}
 
-namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-} // namespace
+namespace {} // namespace
 
 std::string CharacterRandomWalks::CurrentArea() {
     const int quest = std::max(1, GameFlowManager::GetCurrentQuestIndex());
@@ -42,9 +35,9 @@ std::string CharacterRandomWalks::RowName(const std::string& objectName) {
 std::vector<ZLTData::CharacterRandom> CharacterRandomWalks::StepsOf(const std::vector<ZLTData::CharacterRandom>& rows,
                                                                     const std::string& area, const std::string& name) {
     std::vector<ZLTData::CharacterRandom> steps;
-    const std::string wanted = Lower(name);
+    const std::string wanted = engine::LowerCase(name);
     for (const ZLTData::CharacterRandom& row : rows)
-        if (row.Area == area && Lower(row.SpeakerName) == wanted)
+        if (row.Area == area && engine::LowerCase(row.SpeakerName) == wanted)
             steps.push_back(row);
     std::stable_sort(steps.begin(), steps.end(),
                      [](const ZLTData::CharacterRandom& a, const ZLTData::CharacterRandom& b) { return a.Id < b.Id; });
@@ -91,7 +84,7 @@ engine::Routine CharacterRandomWalks::IdelingLoop() {
             IsBusyIdling = false;
             co_return;
         }
-        if (step.WalkTarget.empty() || Lower(step.WalkTarget) == "start")
+        if (step.WalkTarget.empty() || engine::LowerCase(step.WalkTarget) == "start")
             continue;
         co_yield engine::WaitForSeconds(kStepWait);
         CharacterController* character = characterController.Get();

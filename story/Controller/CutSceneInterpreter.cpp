@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/NumberText.h"
 #include "engine/base/PathPart.h"
+#include "engine/base/TextCase.h"
 #include "engine/data/AssetBundle.h"
 #include "engine/data/AssetBundleRequest.h"
 #include "engine/data/Instantiate.h"
@@ -38,21 +39,6 @@ namespace {
 
 using ZLTData::Final::Datum;
 using Names = Datum::CommandNames;
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string Trim(const std::string& text) {
-    const char* blanks = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
 
 /// Text read as a number; `fallback` when it is not a finite one.
 float NumberOr(const std::string& text, float fallback) {
@@ -281,7 +267,7 @@ engine::Routine CutSceneInterpreter::SubTask(Flow flow, ZLTData::Final::Datum sc
         Optional(sceneItem, "LocatorAreaId");
         if (engine::GameObject* character = FindObject(Optional(sceneItem, "CharacterName"))) {
             LookAt* look = character->GetComponent<LookAt>();
-            if (look && Lower(locator) == "camera") {
+            if (look && engine::LowerCase(locator) == "camera") {
                 engine::Camera* camera = engine::Camera::main();
                 if (!FastForward && camera) {
                     look->looking = true;
@@ -356,7 +342,7 @@ engine::Routine CutSceneInterpreter::SubTask(Flow flow, ZLTData::Final::Datum sc
         const std::string itemId = Required(sceneItem, "ItemId");
         const std::string animation = Required(sceneItem, "AnimationName");
         const std::string parallel = Optional(sceneItem, "ParellelWalk");
-        const float seconds = Trim(parallel).empty() ? 0.0f : NumberOr(parallel, 2.0f);
+        const float seconds = engine::TrimBlanks(parallel).empty() ? 0.0f : NumberOr(parallel, 2.0f);
         for (const engine::Ref<TaskItemUpgration>& ref : TaskItemUpgration::Snapshot()) {
             TaskItemUpgration* item = ref.Get();
             if (!item)
@@ -591,16 +577,18 @@ engine::Routine CutSceneInterpreter::LoadTemplateFromStreamingAssets(Flow flow, 
     }
     result->progress = 1.0f;
     if (bundle)
-        if (engine::GameObject* asset = bundle->LoadAsset(Lower(name)))
+        if (engine::GameObject* asset = bundle->LoadAsset(engine::LowerCase(name)))
             result->object = engine::Ref<engine::GameObject>(*asset);
 }
 
 std::string CutSceneInterpreter::CharacterPath2(const std::string& BundleName) {
     const std::filesystem::path folder =
         engine::StreamingAssets::streamingAssetsPath() /
-        Trim(Lower(std::string(engine::PlatformFolderName(engine::Application::platform())))) / "characters";
+        engine::TrimBlanks(
+            engine::LowerCase(std::string(engine::PlatformFolderName(engine::Application::platform())))) /
+        "characters";
     const std::optional<std::filesystem::path> file =
-        engine::JoinPathPart(folder, Lower(BundleName), "character bundle");
+        engine::JoinPathPart(folder, engine::LowerCase(BundleName), "character bundle");
     return file ? file->string() : std::string();
 }
 

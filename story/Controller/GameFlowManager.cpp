@@ -3,6 +3,7 @@
 #include "engine/base/FileSystem.h"
 #include "engine/base/JsonMapper.h"
 #include "engine/base/Log.h"
+#include "engine/base/TextCase.h"
 #include "engine/data/AssetBundle.h"
 #include "engine/data/FieldCodec.h"
 #include "engine/data/Resources.h"
@@ -39,21 +40,6 @@ namespace {
 
 using ZLTData::QuestItem;
 using ZLTData::Final::Task;
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string Trim(const std::string& text) {
-    const char* blanks = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
 
 /// The quest's tasks in `Order`, equal orders keeping their list order.
 std::vector<Task> TasksByOrder(const QuestItem& quest) {
@@ -237,7 +223,7 @@ void GameFlowManager::SetSpecialAnimPlayed(const std::string& key) { UserDataHan
 
 bool GameFlowManager::GetSpecialAnimPlayed(const std::string& key, const std::string& id) const {
     const std::optional<Task> task = GetQuestCurrentTask();
-    if (task && Lower(task->ExtraInfo) == Lower(id))
+    if (task && engine::LowerCase(task->ExtraInfo) == engine::LowerCase(id))
         return false;
     return IsFlagSet(key);
 }
@@ -339,7 +325,7 @@ void GameFlowManager::ProgressTaskNQuest(const Task& completed) {
 std::optional<ZLTData::Cutscene> GameFlowManager::GetCutScene(const std::string& cutSceneId) const {
     if (!ZLTGameData)
         return std::nullopt;
-    const std::string wanted = Trim(cutSceneId);
+    const std::string wanted = engine::TrimBlanks(cutSceneId);
     for (const ZLTData::Cutscene& c : ZLTGameData->Cutscenes)
         if (c.name == wanted)
             return c;
@@ -803,9 +789,9 @@ engine::Routine GameFlowManager::SubTask(ZLTData::Final::Datum sceneItem, bool F
 }
 
 engine::GameObject* GameFlowManager::GetCharacter(const std::string& cName) const {
-    const std::string wanted = Lower(cName);
+    const std::string wanted = engine::LowerCase(cName);
     for (const engine::Ref<engine::GameObject>& entry : CharactersOnScene)
-        if (engine::GameObject* character = entry.Get(); character && Lower(character->GetName()) == wanted)
+        if (engine::GameObject* character = entry.Get(); character && engine::LowerCase(character->GetName()) == wanted)
             return character;
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "engine/base/NumberText.h"
 #include "engine/base/PathPart.h"
 #include "engine/base/Random.h"
+#include "engine/base/TextCase.h"
 #include "engine/physics/Collider.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
@@ -38,14 +39,7 @@ constexpr float kCameraZoomTime = 1.0f;
 
 UIManager* Screen() { return UIManager::instance.Get(); }
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-bool SameName(std::string_view a, std::string_view b) { return Lower(a) == Lower(b); }
+bool SameName(std::string_view a, std::string_view b) { return engine::LowerCase(a) == engine::LowerCase(b); }
 
 /// Every behaviour of type T in the loaded scenes, inactive objects included.
 template <class T>

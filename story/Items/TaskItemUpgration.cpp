@@ -4,6 +4,7 @@
 #include "engine/base/FileSystem.h"
 #include "engine/base/Log.h"
 #include "engine/base/PathPart.h"
+#include "engine/base/TextCase.h"
 #include "engine/data/AssetBundle.h"
 #include "engine/data/AssetBundleRequest.h"
 #include "engine/data/FieldCodec.h"
@@ -48,17 +49,11 @@ namespace {
 
 constexpr const char* kMissingFile = "File Does not Exist.";
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 std::string LowerTrimmed(const std::string& text) {
     const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
     auto begin = std::find_if_not(text.begin(), text.end(), blank);
     auto end = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(begin), blank).base();
-    return Lower(std::string(begin, end));
+    return engine::LowerCase(std::string(begin, end));
 }
 
 std::string OptionName(int option) { return "op" + std::to_string(option); }
@@ -154,7 +149,7 @@ std::string TaskItemUpgration::ItemFolder() const {
     const std::filesystem::path area = engine::StreamingAssets::streamingAssetsPath() /
                                        std::string(engine::PlatformFolderName(engine::Application::platform())) /
                                        "areas" / ("area" + std::to_string(QuestID));
-    const std::optional<std::filesystem::path> folder = engine::JoinPathPart(area, Lower(id), "item id");
+    const std::optional<std::filesystem::path> folder = engine::JoinPathPart(area, engine::LowerCase(id), "item id");
     return folder ? folder->string() : std::string();
 }
 
@@ -274,7 +269,7 @@ engine::Routine TaskItemUpgration::LoadTemplateFromStreamingAssets(std::string u
     }
     if (!bundle)
         co_return;
-    engine::GameObject* asset = bundle->LoadAsset(Lower(assetName));
+    engine::GameObject* asset = bundle->LoadAsset(engine::LowerCase(assetName));
     if (!asset)
         co_return;
     engine::GameObject& made = engine::Instantiate(*asset);

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/TextCase.h"
 #include "engine/data/FieldCodec.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
@@ -24,13 +25,6 @@ ENGINE_REGISTER(IngredientChip) {
 }
 
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
 
 bool HoldsExit(const Slot& cell) {
     return cell.CheckModifier([](ISlotModifier& modifier) { return dynamic_cast<IngredientHolder*>(&modifier); });
@@ -110,9 +104,9 @@ void IngredientChip::OnSetup(Slot& cell) {
 void IngredientChip::ShowKind() {
     const std::string kind = kIngredientIdTable.ToString(_ingredient);
     try {
-        const std::string wanted = Lower(kind);
+        const std::string wanted = engine::LowerCase(kind);
         const auto found = std::find_if(sprites.begin(), sprites.end(), [&wanted](const std::string& sprite) {
-            return Lower(sprite).find(wanted) != std::string::npos;
+            return engine::LowerCase(sprite).find(wanted) != std::string::npos;
         });
         if (found == sprites.end())
             return;

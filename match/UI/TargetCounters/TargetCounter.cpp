@@ -1,6 +1,7 @@
 #include "match/UI/TargetCounters/TargetCounter.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/TextCase.h"
 #include "engine/data/FieldCodec.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Transform.h"
@@ -23,16 +24,7 @@ ENGINE_REGISTER(TargetCounter) {
         .Field("IngredientSprites", &TargetCounter::IngredientSprites);
 }
 
-namespace {
-
-std::string Lower(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
-
-} // namespace
+namespace {} // namespace
 
 void TargetCounter::Awake() {
     animator = GetComponent<ContentAnimator>();
@@ -69,10 +61,11 @@ void TargetCounter::SetupIngredientSprite(::IngredientId /*iId*/) {
         return;
     const std::string kind = kIngredientIdTable.ToString(IngredientId);
     try {
-        const std::string wanted = Lower(kind);
+        const std::string wanted = engine::LowerCase(kind);
         const auto found =
-            std::find_if(IngredientSprites.begin(), IngredientSprites.end(),
-                         [&](const std::string& sprite) { return Lower(sprite).find(wanted) != std::string::npos; });
+            std::find_if(IngredientSprites.begin(), IngredientSprites.end(), [&](const std::string& sprite) {
+                return engine::LowerCase(sprite).find(wanted) != std::string::npos;
+            });
         if (found == IngredientSprites.end())
             return;
         engine::Transform* icon = transform().Find(kIconChild);
