@@ -9,9 +9,9 @@
 
 #include "board/BoardSession.h"
 #include "board/Items/Chips/SimpleChip.h"
+#include "board/Items/LevelPlace.h"
 #include "board/Items/Presentation/ContentSound.h"
 #include "board/Items/Slot.h"
-#include "board/LevelDesign.h"
 #include "board/SlotContent.h"
 #include "core/Assistants/GameCore/Utils.h"
 #include "core/Assistants/Project.h"
@@ -19,7 +19,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -27,25 +26,11 @@ ENGINE_REGISTER(LockBlock) {
     type.Field("counter", &LockBlock::counter).Field("layer", &LockBlock::_layer).Field("_color", &LockBlock::_color);
 }
 
-std::string LockBlock::Where() const {
-    std::string where;
-    if (const std::shared_ptr<LevelDesign> design = BoardSession::Current().design()) {
-        std::string number = std::to_string(design->number);
-        if (number.size() < 8)
-            number.insert(0, 8 - number.size(), '0');
-        where = "Levels/level_" + number + ", ";
-    }
-    where += gameObject().GetName();
-    if (const Slot* cell = slot.Get())
-        where += " at " + cell->position.ToString();
-    return where;
-}
-
 void LockBlock::OnSetupByContentInfo(Slot& cell, SlotContent& info) {
     const int wanted = info.Item("layer").Int();
     _layer = std::clamp(wanted, 1, kMaxLayer);
     if (_layer != wanted)
-        engine::Log::Warning(Where() + ": \"layer\" " + std::to_string(wanted) + " is outside 1.." +
+        engine::Log::Warning(LevelPlace::Of(*this) + ": \"layer\" " + std::to_string(wanted) + " is outside 1.." +
                              std::to_string(kMaxLayer) + "; " + std::to_string(_layer) + " is used");
     ItemColor wantedColor = info.Item("color").ItemColor;
     const InsertionOrderedMap<ItemColor, ItemColor> mask = BoardSession::Current().colorMask();

@@ -86,7 +86,6 @@ private:
     static int PlainChips(const std::vector<engine::Ref<Slot>>& cells);
     void ShowCounter(bool shown);
     void StopListening();
-    std::string Where() const;
 
     engine::EventToken countListener = engine::kNoEventToken;
     engine::EventToken releaseListener = engine::kNoEventToken;

@@ -13,10 +13,10 @@
 #include "board/Items/FieldAssistant.h"
 #include "board/Items/IChip.h"
 #include "board/Items/IDefaultSlotContent.h"
+#include "board/Items/LevelPlace.h"
 #include "board/Items/Presentation/ContentAnimator.h"
 #include "board/Items/Presentation/ContentSound.h"
 #include "board/Items/Slot.h"
-#include "board/LevelDesign.h"
 #include "core/Assistants/GameCore/ILiveContent.h"
 #include "core/Assistants/GameCore/int2Codec.h"
 #include "core/Assistants/Project.h"
@@ -58,21 +58,6 @@ std::optional<std::string> KindSprite(const IChip& kind) {
 void ShowSprite(engine::GameObject& object, const std::string& sprite) {
     if (auto* renderer = object.GetComponent<engine::SpriteRenderer>())
         renderer->sprite = sprite;
-}
-
-// "Levels/level_00000012, shell at (3, 4)": where a warning about the shell's data points.
-std::string Where(const Shell& shell) {
-    std::string where;
-    if (const std::shared_ptr<LevelDesign> design = BoardSession::Current().design()) {
-        std::string number = std::to_string(design->number);
-        if (number.size() < 8)
-            number.insert(0, 8 - number.size(), '0');
-        where = "Levels/level_" + number + ", ";
-    }
-    where += shell.gameObject().GetName();
-    if (const Slot* anchor = shell.slot.Get())
-        where += " at " + anchor->position.ToString();
-    return where;
 }
 
 } // namespace
@@ -139,8 +124,8 @@ void Shell::OnSetup(Slot& /*slot*/) {
 void Shell::SetBlockData(const BlockDataBigObject& data) {
     Blockdata = data.Clone();
     if (Blockdata->itemAmount < 0) {
-        engine::Log::Warning(Where(*this) + ": a negative item amount (" + std::to_string(Blockdata->itemAmount) +
-                             ") reads as 0");
+        engine::Log::Warning(LevelPlace::Of(*this) + ": a negative item amount (" +
+                             std::to_string(Blockdata->itemAmount) + ") reads as 0");
         Blockdata->itemAmount = 0;
     }
 }
@@ -156,8 +141,8 @@ void Shell::SetupWrTBlockData() {
     const long long product = static_cast<long long>(Blockdata->itemAmount) * std::min(kinds, 1LL << 32);
     constexpr long long kMax = std::numeric_limits<std::int32_t>::max();
     if (product > kMax) {
-        engine::Log::Warning(Where(*this) + ": the item amount " + std::to_string(Blockdata->itemAmount) + " times " +
-                             std::to_string(kinds) + " drop types is too large; it is capped at " +
+        engine::Log::Warning(LevelPlace::Of(*this) + ": the item amount " + std::to_string(Blockdata->itemAmount) +
+                             " times " + std::to_string(kinds) + " drop types is too large; it is capped at " +
                              std::to_string(kMax));
         Blockdata->itemAmount = static_cast<std::int32_t>(kMax);
     } else {
@@ -169,8 +154,8 @@ void Shell::SetupWrTBlockData() {
     engine::GameObject& first = *ItemIcons.front();
     const int shown = std::min(n, kMaxIcons);
     if (n > kMaxIcons)
-        engine::Log::Warning(Where(*this) + ": " + std::to_string(n) + " items show " + std::to_string(kMaxIcons) +
-                             " icons");
+        engine::Log::Warning(LevelPlace::Of(*this) + ": " + std::to_string(n) + " items show " +
+                             std::to_string(kMaxIcons) + " icons");
     engine::Transform* parent = first.transform().parent();
     for (int i = 1; i < shown; ++i) {
         engine::GameObject& copy = parent ? engine::Instantiate(first, *parent, false) : engine::Instantiate(first);

@@ -10,15 +10,14 @@
 #include "board/Items/IBlock.h"
 #include "board/Items/IChip.h"
 #include "board/Items/IDestroyable.h"
+#include "board/Items/LevelPlace.h"
 #include "board/Items/Slot.h"
-#include "board/LevelDesign.h"
 #include "board/SlotContent.h"
 #include "core/Assistants/Project.h"
 
 #include <glm/geometric.hpp>
 #include <pugixml.hpp>
 
-#include <memory>
 #include <string>
 
 ENGINE_REGISTER(Teleport) {
@@ -26,18 +25,6 @@ ENGINE_REGISTER(Teleport) {
 }
 
 namespace {
-
-// "Levels/level_00000035, Teleport at (1, 2)": where a warning about a teleport's data points.
-std::string Where(const Teleport& teleport, const Slot& cell) {
-    std::string where;
-    if (const std::shared_ptr<LevelDesign> design = BoardSession::Current().design()) {
-        std::string number = std::to_string(design->number);
-        if (number.size() < 8)
-            number.insert(0, 8 - number.size(), '0');
-        where = "Levels/level_" + number + ", ";
-    }
-    return where + teleport.gameObject().GetName() + " at " + cell.position.ToString();
-}
 
 float SlotOffset() {
     const Project* project = Project::main.Get();
@@ -51,10 +38,10 @@ void Teleport::OnSetupByContentInfo(Slot& cell, SlotContent& info) {
         const Tavrik::GameCore::int2 at = info.Item(target_parameter).Coordinate;
         Slot* exitCell = Slot::HasSlot(at);
         if (!exitCell) {
-            engine::Log::Warning(Where(*this, cell) + ": the target " + at.ToString() +
+            engine::Log::Warning(LevelPlace::Of(*this) + ": the target " + at.ToString() +
                                  " is no cell of the board; the teleport is removed");
         } else if (exitCell == &cell) {
-            engine::Log::Warning(Where(*this, cell) +
+            engine::Log::Warning(LevelPlace::Of(*this) +
                                  ": the target is the teleport's own cell; the teleport is removed");
         } else {
             target_postion = at;
