@@ -2,33 +2,14 @@
 
 #include "engine/data/FieldCodec.h"
 
-#include "board/Items/BigObjectHelper.h"
-#include "board/Items/Slot.h"
+#include "board/Items/CoveredCells.h"
 
 ENGINE_REGISTER(IBigBlock) { type.Field("editorColor", &IBigBlock::editorColor); }
 
-std::vector<Slot*> IBigBlock::GetSlots() const {
-    std::vector<Slot*> live;
-    live.reserve(slots.size());
-    for (const engine::Ref<Slot>& cell : slots)
-        if (Slot* held = cell.Get())
-            live.push_back(held);
-    return live;
-}
+std::vector<Slot*> IBigBlock::GetSlots() const { return CoveredCells::Live(slots); }
 
-void IBigBlock::BigSetup(Slot& anchorCell) {
-    const engine::Ref<Slot> anchor(anchorCell);
-    Setup(&anchorCell);
-    if (Slot* cell = anchor.Get())
-        BigObjectHelper::Setup(cell, slots, *this);
-}
+void IBigBlock::BigSetup(Slot& anchorCell) { CoveredCells::Spread(*this, anchorCell, slots); }
 
-std::vector<Tavrik::GameCore::int2> IBigBlock::Shape() const { return {{0, 0}, {1, 0}, {0, 1}, {1, 1}}; }
+std::vector<Tavrik::GameCore::int2> IBigBlock::Shape() const { return CoveredCells::Square(); }
 
-void IBigBlock::DetachFromSlots() {
-    for (const engine::Ref<Slot>& cell : slots)
-        if (Slot* held = cell.Get(); held && held->block() == this)
-            held->DetachContent(this);
-    slots.clear();
-    slot = nullptr;
-}
+void IBigBlock::DetachFromSlots() { CoveredCells::Leave(*this, slots); }
