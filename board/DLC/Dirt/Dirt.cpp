@@ -27,44 +27,41 @@ ENGINE_REGISTER(Dirt) { type.Field("slotRenderer", &Dirt::slotRenderer); }
 
 std::optional<std::array<engine::Ref<SlotRenderer>, Dirt::kLayerCount>> Dirt::renderers;
 
-namespace {
-
-// What one announced group says to every dirt: whether all its cells lie in dirt, and the
-// thinnest dirt among them. Judged once per announcement: no dirt changes either during one
-// (a cleaned dirt never gets thinner than the thinnest, and a destroyed one stays in its cell
-// until its sequence ends), so the first dirt's judgement holds for all.
-struct GroupJudgement {
+// Whether all the group's cells lie in dirt, the thinnest dirt among them, and the listener of
+// the group's dirt that is called last (listeners are called in the order they were added, and
+// tokens grow). Judged once per announcement: no dirt changes either during one (a cleaned dirt
+// never gets thinner than the thinnest, and a destroyed one stays in its cell until its sequence
+// ends), so the first dirt's judgement holds for all.
+struct Dirt::GroupJudgement {
     std::uint64_t announcement = 0;
     bool allDirty = false;
     int thinnest = 0;
+    engine::EventToken lastListener = engine::kNoEventToken;
 };
 
-GroupJudgement judged;
-
-const Dirt* DirtIn(const Slot& cell) {
-    for (const engine::Ref<ISlotModifier>& modifier : cell.modifiers)
-        if (const auto* dirt = dynamic_cast<const Dirt*>(modifier.Get()))
-            return dirt;
-    return nullptr;
-}
-
-const GroupJudgement& Judge(const HitContext& context) {
+const Dirt::GroupJudgement& Dirt::Judge(const HitContext& context) {
+    static GroupJudgement judged;
     if (context.announcement != 0 && judged.announcement == context.announcement)
         return judged;
-    judged = GroupJudgement{context.announcement, true, std::numeric_limits<int>::max()};
+    judged = GroupJudgement{context.announcement, true, std::numeric_limits<int>::max(), engine::kNoEventToken};
     for (const engine::Ref<Slot>& entry : context.group) {
         const Slot* cell = entry.Get();
-        const Dirt* dirt = cell ? DirtIn(*cell) : nullptr;
-        if (!dirt) {
+        bool dirty = false;
+        if (cell)
+            for (const engine::Ref<ISlotModifier>& modifier : cell->modifiers) {
+                const auto* dirt = dynamic_cast<const Dirt*>(modifier.Get());
+                if (!dirt)
+                    continue;
+                if (!dirty)
+                    judged.thinnest = std::min(judged.thinnest, dirt->layer());
+                dirty = true;
+                judged.lastListener = std::max(judged.lastListener, dirt->hitListener);
+            }
+        if (!dirty)
             judged.allDirty = false;
-            continue;
-        }
-        judged.thinnest = std::min(judged.thinnest, dirt->layer());
     }
     return judged;
 }
-
-} // namespace
 
 void Dirt::Initialize() {
     ISlotModifier::Initialize();
@@ -88,10 +85,15 @@ void Dirt::OnHitSolution(HitContext& announced) {
     if (!inGroup)
         return;
     const GroupJudgement& group = Judge(announced);
-    if (group.allDirty && group.thinnest >= _layer)
-        return;
-    clean += 1;
-    Hit(nullptr);
+    // Read before the hit: a dirt that goes stops listening.
+    const bool lastOfGroup = hitListener == group.lastListener;
+    if (!group.allDirty || group.thinnest < _layer) {
+        clean += 1;
+        Hit(nullptr);
+    }
+    // The group's dirt has taken its layers: the meshes are rebuilt once for all of it.
+    if (lastOfGroup)
+        RebuildIfRequested();
 }
 
 int Dirt::Hit(const HitContext* hitContext) {
@@ -106,11 +108,11 @@ int Dirt::Hit(const HitContext* hitContext) {
 void Dirt::OnChangeLayer(int /*newLayer*/) {
     PlayClipAndSound("LayerDown");
     ShowDestroyingEffect();
-    Rebuild();
+    RequestRebuild();
 }
 
 engine::Routine Dirt::Destroying() {
-    Rebuild();
+    RequestRebuild();
     engine::Routine presentation = PlayDestroying();
     co_yield engine::Yield(std::move(presentation));
 }
@@ -186,7 +188,27 @@ void Dirt::EmitRenderer() {
     }
 }
 
+void Dirt::LateUpdate() {
+    if (!rebuildRequested)
+        return;
+    // Only the meshes this board made are brought up to date here. A request left over from a
+    // board that is gone must not make the next board's meshes before its dirt has settled.
+    if (renderers && std::none_of(renderers->begin(), renderers->end(), MeshDied))
+        Rebuild();
+    else
+        rebuildRequested = false;
+}
+
+void Dirt::RequestRebuild() { rebuildRequested = true; }
+
+void Dirt::RebuildIfRequested() {
+    if (rebuildRequested)
+        Rebuild();
+}
+
 void Dirt::Rebuild() {
+    rebuildRequested = false;
+    rebuilds += 1;
     EmitRenderer();
     for (int thickness = 1; thickness <= kLayerCount; ++thickness)
         if (SlotRenderer* mesh = (*renderers)[static_cast<std::size_t>(thickness - 1)].Get())

@@ -41,6 +41,8 @@ public:
     /// The shared mesh per thickness (index thickness - 1); none before the first board made them.
     /// Weak: the meshes die with their board, and the next board makes new ones.
     static std::optional<std::array<engine::Ref<SlotRenderer>, kLayerCount>> renderers;
+    /// `Rebuild`s so far over the run: each rebuilds every shared mesh.
+    inline static std::uint64_t rebuilds = 0;
 
     // --- State ---
     int clean = 0;  // layers to take at the next hit; 0 outside an announcement
@@ -52,7 +54,8 @@ public:
     int GetLayerCount() const override { return kLayerCount; }
     int layer() const override { return _layer; }
     void SetLayer(int value) override { _layer = value; }
-    /// Plays "LayerDown", shows the destroying effect when there is one, and rebuilds the meshes.
+    /// Plays "LayerDown", shows the destroying effect when there is one, and asks for the meshes
+    /// to be rebuilt (`RequestRebuild`).
     void OnChangeLayer(int newLayer) override;
     int destroyLayerReward() const override { return 0; }
     int destroyReward() const override { return 3; }
@@ -70,9 +73,14 @@ public:
     /// The meshes are rebuilt once the dirt has settled.
     void OnSetup(Slot& slot) override;
 
+    /// Rebuilds the live meshes when a change asked for it and the end of its hit group did not
+    /// already: dirt destroyed in this frame's routines is taken off before the frame is drawn.
+    void LateUpdate() override;
+
     /// Makes the shared meshes when they are missing or one of them died (a new board).
     void EmitRenderer();
-    /// `EmitRenderer`, then every shared mesh shows the cells of its thickness.
+    /// `EmitRenderer`, then every shared mesh shows the cells of its thickness. Counted in
+    /// `rebuilds`.
     void Rebuild();
     /// The cells of the live dirt, not destroying, at least `thickness` thick, in creation order.
     static std::vector<Tavrik::GameCore::int2> CellsOf(int thickness);
@@ -87,6 +95,17 @@ private:
     static bool MeshDied(const engine::Ref<SlotRenderer>& mesh);
     /// Waits a frame and while the dirt's clips play, then makes (`fromLevel`) or rebuilds the meshes.
     engine::Routine Creating(bool fromLevel);
+    /// Marks the meshes out of date. They are rebuilt once for all the dirt of a hit group, after
+    /// the group's last dirt has taken its layers, and otherwise before the frame is drawn.
+    static void RequestRebuild();
+    /// `Rebuild` when `RequestRebuild` asked for it since the last one.
+    void RebuildIfRequested();
+
+    /// What one announced group says to every dirt, judged once per announcement.
+    struct GroupJudgement;
+    static const GroupJudgement& Judge(const HitContext& context);
+
+    inline static bool rebuildRequested = false; // cleared by every `Rebuild`
 
     engine::EventToken hitListener = engine::kNoEventToken;
 };

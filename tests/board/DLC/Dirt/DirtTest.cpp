@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -214,4 +216,45 @@ TEST_F(DirtTest, AMeshThatIsNoTemplateIsLoggedAndTheCleaningGoesOn) {
     const HitContext announced(Row(2), HitReason::Matching);
     EXPECT_EQ(dirt.layer(), 1);
     EXPECT_TRUE(log.Contains("Dirt: slotRenderer: "));
+}
+
+TEST_F(DirtTest, AGroupOfEightyOneDirtRebuildsTheMeshesOnce) {
+    struct Case {
+        const char* name;
+        int layer;            // of every dirt; the group also holds one clean cell
+        std::size_t shownNow; // cells of the one-layer mesh right after the announcement
+    };
+    const std::vector<Case> cases = {
+        {"EachLosesALayer", 2, 81}, // rebuilt at the end of the group
+        {"EachGoes", 1, 81},        // shown until their sequences take them off, all in one frame
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> rows(9, "#########");
+        rows.emplace_back("#");
+        Board(rows);
+        std::vector<engine::Ref<Slot>> group;
+        Dirt* first = nullptr;
+        for (int y = 1; y <= 9; ++y)
+            for (int x = 0; x < 9; ++x) {
+                Dirt* dirt = Lay(At({x, y}), c.layer);
+                first = first ? first : dirt;
+                group.emplace_back(At({x, y}));
+            }
+        group.emplace_back(At({0, 0}));
+        first->EmitRenderer();
+        const std::uint64_t before = Dirt::rebuilds;
+
+        const HitContext announced(group, HitReason::Matching);
+        EXPECT_EQ(Cells(1).size(), c.shownNow);
+        EXPECT_TRUE(Cells(2).empty());
+        EXPECT_EQ(Dirt::rebuilds - before, c.layer > 1 ? 1u : 0u);
+        RunFrames(30);
+        EXPECT_EQ(Cells(1).size(), c.layer > 1 ? 81u : 0u);
+        EXPECT_EQ(Dirt::rebuilds - before, 1u);
+
+        ILiveContent::KillEverything();
+        Slot::ClearAll();
+        RunFrames(1);
+    }
 }
