@@ -1,75 +1,33 @@
 // Restaurant budget: a frame with ten walking figures, the camera following a held drag (its
 // ground and item ray casts every frame) among 40 colliders, and the story screen: under 0.3 ms
 // of CPU headless.
-#include "engine/base/Log.h"
-#include "engine/data/DataFolder.h"
 #include "engine/data/Instantiate.h"
-#include "engine/data/Prefabs.h"
-#include "engine/data/Resources.h"
-#include "engine/data/SceneFiles.h"
-#include "engine/data/StreamingAssets.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/HeadlessBackend.h"
-#include "engine/render/Screen.h"
-#include "engine/render/SpriteCatalogue.h"
-#include "engine/runtime/Clock.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/SceneManager.h"
-#include "engine/runtime/Time.h"
 #include "engine/runtime/Transform.h"
-#include "engine/ui/EventSystem.h"
 
-#include "bench/BenchAssets.h"
-#include "profile/UserData/UserDataHandler.h"
+#include "bench/RestaurantGame.h"
 #include "story/Camera/CameraManager.h"
 #include "story/Characters/CharacterController.h"
-#include "story/Controller/GameFlowManager.h"
 #include "story/UI/UIManager.h"
 #include "story/World/RestaurantLayers.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Restaurant {
-    std::filesystem::path data = std::filesystem::temp_directory_path() / "bistro-restaurantbench";
-
-    Restaurant() {
-        engine::Log::SetEchoToStderr(std::getenv("RESTAURANTBENCH_LOG") != nullptr);
-        engine::Time::SetClock(std::make_unique<engine::FixedStepClock>());
-        engine::Screen::SetSize(1080, 1920);
-        std::filesystem::remove_all(data);
-        std::filesystem::create_directories(data);
-        engine::DataFolder::SetOverride(data);
-        const std::filesystem::path assets = bench::AssetsFolder();
-        engine::Resources::SetRoot(assets);
-        engine::StreamingAssets::SetRoot(assets);
-        engine::SpriteCatalogue::Load(assets / "sprites");
-        engine::Prefabs::SetRoot(assets);
-        engine::SceneFiles::Install(assets);
-        engine::Input::Install();
-        engine::EventSystem::Install();
-        engine::HeadlessBackend::Install();
-        engine::SceneManager::LoadScene(GameFlowManager::kStoryScene);
-        engine::Runtime::Step();
-        engine::Runtime::Step();
-    }
-    ~Restaurant() {
-        engine::Runtime::Shutdown();
-        UserDataHandler::Unload();
-        engine::DataFolder::SetOverride({});
-        std::error_code ignored;
-        std::filesystem::remove_all(data, ignored);
-    }
+// The restaurant, loaded, with its own data folder.
+struct Restaurant : bench::RestaurantGame {
+    Restaurant() : RestaurantGame("bistro-restaurantbench", "RESTAURANTBENCH_LOG") { LoadRestaurant(); }
 };
 
 void BM_RestaurantFrameWithWalkingFigures(benchmark::State& state) {

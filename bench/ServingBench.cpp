@@ -2,26 +2,11 @@
 // (a tap on each customer who asks to order, a tap on the cook for each dish, the result card's
 // button), runs headless at least 200 times faster than real time (the "realtime_factor"
 // counter: game seconds per second of the process's CPU time).
-#include "engine/base/Log.h"
-#include "engine/data/DataFolder.h"
-#include "engine/data/Prefabs.h"
-#include "engine/data/Resources.h"
-#include "engine/data/SceneFiles.h"
-#include "engine/data/StreamingAssets.h"
-#include "engine/input/Input.h"
-#include "engine/render/HeadlessBackend.h"
-#include "engine/render/Screen.h"
-#include "engine/render/SpriteCatalogue.h"
-#include "engine/runtime/Clock.h"
 #include "engine/runtime/GameObject.h"
-#include "engine/runtime/Runtime.h"
-#include "engine/runtime/SceneManager.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/EventSystem.h"
 
-#include "bench/BenchAssets.h"
-#include "profile/UserData/UserDataHandler.h"
+#include "bench/RestaurantGame.h"
 #include "story/Automation/RestaurantDumps.h"
 #include "story/Automation/ServingDumps.h"
 #include "story/Characters/CharacterController.h"
@@ -31,51 +16,22 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
 const char* const kEvent = "BENCH";
 
-// The game's start-up, headless on a 1080x1920 screen, with a fresh data folder.
-struct ServingGame {
-    std::filesystem::path data = std::filesystem::temp_directory_path() / "bistro-servingbench";
-
-    ServingGame() {
-        engine::Log::SetEchoToStderr(std::getenv("SERVINGBENCH_LOG") != nullptr);
-        engine::Time::SetClock(std::make_unique<engine::FixedStepClock>());
-        engine::Screen::SetSize(1080, 1920);
-        std::filesystem::remove_all(data);
-        std::filesystem::create_directories(data);
-        engine::DataFolder::SetOverride(data);
-        const std::filesystem::path assets = bench::AssetsFolder();
-        engine::Resources::SetRoot(assets);
-        engine::StreamingAssets::SetRoot(assets);
-        engine::SpriteCatalogue::Load(assets / "sprites");
-        engine::Prefabs::SetRoot(assets);
-        engine::SceneFiles::Install(assets);
-        engine::Input::Install();
-        engine::EventSystem::Install();
-        engine::HeadlessBackend::Install();
-    }
-    ~ServingGame() {
-        engine::Runtime::Shutdown();
-        UserDataHandler::Unload();
-        engine::DataFolder::SetOverride({});
-        std::error_code ignored;
-        std::filesystem::remove_all(data, ignored);
-    }
+// The restaurant of a serving run, with its own data folder.
+struct ServingGame : bench::RestaurantGame {
+    ServingGame() : RestaurantGame("bistro-servingbench", "SERVINGBENCH_LOG") {}
 
     /// A fresh restaurant (customers who left are back) whose story holds the six-customer event.
-    static bool LoadRestaurant() {
-        engine::SceneManager::LoadScene(GameFlowManager::kStoryScene);
-        engine::Runtime::Step();
-        engine::Runtime::Step();
+    static bool LoadRestaurantWithEvent() {
+        LoadRestaurant();
         GameFlowManager* flow = GameFlowManager::instance.Get();
         if (!flow || !flow->ZLTGameData)
             return false;
@@ -100,16 +56,6 @@ struct ServingGame {
         return true;
     }
 
-    /// Runs frames until `done` holds; false after ten minutes of game time.
-    static bool StepUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 36000; ++i) {
-            if (done())
-                return true;
-            engine::Runtime::Step();
-        }
-        return false;
-    }
-
     /// What the driver does in one frame of the event: orders taken, the oldest dish handed over.
     static void Play(GameFlowManager& flow) {
         for (const engine::Ref<CharacterController>& ref : flow.CustomersInTM)
@@ -128,7 +74,7 @@ void BM_ServingEventOfSixCustomers(benchmark::State& state) {
     double cpuSeconds = 0.0;
     int served = 0;
     for (auto _ : state) {
-        if (!ServingGame::LoadRestaurant()) {
+        if (!ServingGame::LoadRestaurantWithEvent()) {
             state.SkipWithError("no story controller with data");
             return;
         }

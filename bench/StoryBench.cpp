@@ -2,26 +2,13 @@
 // restaurant frame with its tap ray cast, items, figures and screen (under 0.2 ms), and the story
 // side of one task, payment to the next task panel, at least 200 times faster than real time
 // (the "realtime_factor" counter: game seconds per second of the process's CPU time).
-#include "engine/base/Log.h"
-#include "engine/data/DataFolder.h"
-#include "engine/data/Prefabs.h"
-#include "engine/data/Resources.h"
-#include "engine/data/SceneFiles.h"
-#include "engine/data/StreamingAssets.h"
 #include "engine/input/Input.h"
-#include "engine/render/HeadlessBackend.h"
-#include "engine/render/Screen.h"
-#include "engine/render/SpriteCatalogue.h"
-#include "engine/runtime/Clock.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/runtime/SceneManager.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/EventSystem.h"
 
-#include "bench/BenchAssets.h"
-#include "profile/UserData/UserDataHandler.h"
+#include "bench/RestaurantGame.h"
 #include "story/Controller/GameFlowManager.h"
 #include "story/Items/TaskItemUpgration.h"
 #include "story/UI/TaskItemUI.h"
@@ -29,58 +16,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <functional>
-#include <string>
 
 namespace {
 
-// The game's start-up, headless on a 1080x1920 screen, with a fresh data folder.
-struct StoryGame {
-    std::filesystem::path data = std::filesystem::temp_directory_path() / "bistro-storybench";
-
-    StoryGame() {
-        engine::Log::SetEchoToStderr(std::getenv("STORYBENCH_LOG") != nullptr);
-        engine::Time::SetClock(std::make_unique<engine::FixedStepClock>());
-        engine::Screen::SetSize(1080, 1920);
-        std::filesystem::remove_all(data);
-        std::filesystem::create_directories(data);
-        engine::DataFolder::SetOverride(data);
-        const std::filesystem::path assets = bench::AssetsFolder();
-        engine::Resources::SetRoot(assets);
-        engine::StreamingAssets::SetRoot(assets);
-        engine::SpriteCatalogue::Load(assets / "sprites");
-        engine::Prefabs::SetRoot(assets);
-        engine::SceneFiles::Install(assets);
-        engine::Input::Install();
-        engine::EventSystem::Install();
-        engine::HeadlessBackend::Install();
-    }
-    ~StoryGame() {
-        engine::Runtime::Shutdown();
-        UserDataHandler::Unload();
-        engine::DataFolder::SetOverride({});
-        std::error_code ignored;
-        std::filesystem::remove_all(data, ignored);
-    }
-
-    static void LoadRestaurant() {
-        engine::SceneManager::LoadScene(GameFlowManager::kStoryScene);
-        engine::Runtime::Step(); // the load
-        engine::Runtime::Step(); // the Starts: items load their bundles, the cycle begins
-    }
-
-    /// Runs frames until `done` holds; false after ten minutes of game time.
-    static bool StepUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 36000; ++i) {
-            if (done())
-                return true;
-            engine::Runtime::Step();
-        }
-        return false;
-    }
+// The restaurant of a story run, with its own data folder.
+struct StoryGame : bench::RestaurantGame {
+    StoryGame() : RestaurantGame("bistro-storybench", "STORYBENCH_LOG") {}
 
     /// The do-it button of the task panel's row, when it can be pressed.
     static engine::Button* DoIt() {
