@@ -622,12 +622,19 @@ engine::Routine LevelRule::BonusStep() {
         co_yield engine::Yield(PlayingMode::YouWin);
         co_return;
     }
+    const int movesBefore = Session() ? Session()->GetMovesCount() : 0;
     {
         engine::Routine logic = bonus->Logic();
         co_yield engine::Yield(std::move(logic));
     }
-    // A pass that leaves work to do lets the board settle; the checks lead back here.
-    const PlayingMode next = finished() ? PlayingMode::YouWin : PlayingMode::Matching;
+    // A pass that spent no move found nothing to work on (a bombs bonus on a board without a
+    // plain chip): the next pass would find the same, so the bonus ends here.
+    const bool spent = Session() && Session()->GetMovesCount() != movesBefore;
+    // A pass that leaves work to do lets the board settle, and the checks lead back here. The
+    // settling starts in `Gravity`: the cells the pass emptied are refilled only there (chips
+    // fall and generators drop in no other mode), and a pass on a board it left with holes would
+    // find fewer and fewer chips, down to none.
+    const PlayingMode next = finished() || !spent ? PlayingMode::YouWin : PlayingMode::Gravity;
     co_yield engine::Yield(next);
 }
 

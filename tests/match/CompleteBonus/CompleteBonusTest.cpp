@@ -238,6 +238,55 @@ TEST_F(CompleteBonusTest, BombsWithoutTemplatesSpendTheMovesAndLogTheMissingName
     EXPECT_GE(lines, 1);
 }
 
+TEST_F(CompleteBonusTest, EachBombsPassFindsTheCellsOfTheLastOneRefilled) {
+    // The tests' bombs take only their own cell: every pass leaves one hole per bomb, which the
+    // board must refill before the next pass picks its cells.
+    std::vector<int> holes; // active cells without chip or block, at each entry into `Bonus`
+    StartToWait("TestBombsBonus", 21);
+    Project::onPlayingModeChanged.Add([&holes](PlayingMode mode) {
+        if (mode != PlayingMode::Bonus)
+            return;
+        int empty = 0;
+        for (const auto& [at, cell] : Slot::allActive)
+            empty += cell && !cell->chip() && !cell->block() ? 1 : 0;
+        holes.push_back(empty);
+    });
+    const std::vector<MatchThreeSwapRule::Move> found = Rule().FindMoves();
+    ASSERT_FALSE(found.empty());
+    const auto side =
+        found.front().to.x > found.front().from.x ? Tavrik::GameCore::Side::Right : Tavrik::GameCore::Side::Top;
+    Rule().SwapByPlayer(*Slot::HasSlot(found.front().from), side);
+    ASSERT_TRUE(RunToWin(180.0f));
+    EXPECT_EQ(bonusEntries, (std::vector<int>{20, 12, 4}));
+    EXPECT_EQ(holes, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(Session().GetMovesCount(), 0);
+}
+
+TEST_F(CompleteBonusTest, ABombsPassWithNoPlainChipToAimAtEndsTheBonus) {
+    // On entering `Bonus` every chip leaves the board and nothing refills it: the bombs have no
+    // cell to go to, and the pass spends no move.
+    StartToWait("TestBombsBonus", 21);
+    Project::onPlayingModeChanged.Add([](PlayingMode mode) {
+        if (mode != PlayingMode::Bonus)
+            return;
+        if (SessionAssistant* manager = SessionAssistant::instance.Get())
+            manager->SetEnabled(false);
+        for (const auto& [at, cell] : Slot::all)
+            if (IChip* chip = cell ? cell->chip() : nullptr) {
+                cell->DetachContent(chip);
+                chip->Kill();
+            }
+    });
+    const std::vector<MatchThreeSwapRule::Move> found = Rule().FindMoves();
+    ASSERT_FALSE(found.empty());
+    const auto side =
+        found.front().to.x > found.front().from.x ? Tavrik::GameCore::Side::Right : Tavrik::GameCore::Side::Top;
+    Rule().SwapByPlayer(*Slot::HasSlot(found.front().from), side);
+    ASSERT_TRUE(RunToWin(180.0f));
+    EXPECT_EQ(bonusEntries, std::vector<int>{20});
+    EXPECT_EQ(Session().GetMovesCount(), 20);
+}
+
 TEST_F(CompleteBonusTest, AutoPlayWithOneMoveLeftStillSwaps) {
     // Played on the first board, which has moves (once the goals are met the generators' universal
     // chips leave few). The bonus spends the move; the swap spends none and sets no mode.
