@@ -117,6 +117,32 @@ TEST_F(ChainPlayTest, AChainOfOneIsDroppedWithoutAMove) {
     EXPECT_EQ(Rule().events.onHitSolution, 0);
 }
 
+TEST_F(ChainPlayTest, ADrawingThatOutlivesWaitIsDroppedWithoutAMoveOrAHit) {
+    Start(21);
+    const int moves = Moves();
+    const int date = Rule().matchDate;
+    Draw({redSnake[0], redSnake[1], redSnake[2]});
+    ASSERT_EQ(Rule().slot_stack.size(), 3U);
+    // A timer goal that runs out while the player draws checks the targets from `Wait`.
+    ASSERT_TRUE(SessionInfo::current->SetMode(PlayingMode::TargetChecking));
+    log.Clear();
+    Rule().ReleaseStack();
+    RunFrames(1);
+    EXPECT_EQ(Moves(), moves);
+    EXPECT_EQ(Rule().matchDate, date);
+    EXPECT_EQ(Rule().lastStackSize, 3);
+    EXPECT_TRUE(Rule().slot_stack.empty());
+    EXPECT_EQ(Rule().events.onHitSolution, 0);
+    for (const int2& at : {redSnake[0], redSnake[1], redSnake[2]}) {
+        const ISlotContent* content = Slot::HasSlot(at)->GetCurrentContent();
+        ASSERT_NE(content, nullptr) << at.ToString();
+        EXPECT_FALSE(content->destroying()) << at.ToString();
+    }
+    for (const auto& [at, cell] : Slot::all)
+        EXPECT_FALSE(cell->isPressed) << at.ToString();
+    EXPECT_FALSE(log.Contains(LevelRule::kModeRefused));
+}
+
 TEST_F(ChainPlayTest, APearlShowsTheChainsColourWhileItIsInTheChain) {
     Start(21);
     const int2 pearlAt = redSnake[2];
