@@ -166,7 +166,6 @@ BENCHMARK(BM_ChainDrawFrame);
 // Budget: the group of one colour over the largest board, 102 by 200 cells, takes under 3 ms.
 void BM_MatcherOneColourLargestBoard(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);
-    std::vector<engine::GameObject*> made;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 102; ++x) {
             engine::GameObject& object = engine::GameObject::Create("Cell");
@@ -185,7 +184,11 @@ void BM_MatcherOneColourLargestBoard(benchmark::State& state) {
     Slot* start = Slot::HasSlot({0, 0});
     for (auto _ : state)
         benchmark::DoNotOptimize(MatchClickRule::Matcher({}, start).size());
+    // The board goes with the benchmark: left in the scene, it would be freed at exit after the
+    // object table it leaves.
     Slot::ClearAll();
+    ILiveContent::all.clear();
+    engine::Runtime::Shutdown();
 }
 BENCHMARK(BM_MatcherOneColourLargestBoard)->Unit(benchmark::kMillisecond);
 

@@ -33,6 +33,10 @@ void Pearl::OnKill() {
 }
 
 void Pearl::OnStackCountChanged() {
+    // A raise calls the listeners it had when it began: one of them may have unpressed this
+    // pearl already (a step back that drops it from the chain), and it then stays `Universal`.
+    if (chainListener == engine::kNoEventToken)
+        return;
     if (const std::optional<ItemColor> chainColor = BoardSession::Current().stackColor())
         ISlotContent::Repaint(*this, *chainColor);
 }

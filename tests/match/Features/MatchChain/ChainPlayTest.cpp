@@ -1,12 +1,14 @@
 #include "engine/EngineFixture.h"
 #include "engine/data/Prefabs.h"
 #include "engine/data/Resources.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 #include "engine/runtime/SceneManager.h"
 
 #include "board/Items/FieldAssistant.h"
 #include "board/Items/ISlotContent.h"
+#include "board/Items/RealColors.h"
 #include "board/Items/Slot.h"
 #include "board/LevelDesign.h"
 #include "core/Assistants/GameCore/Content.h"
@@ -113,6 +115,65 @@ TEST_F(ChainPlayTest, AChainOfOneIsDroppedWithoutAMove) {
     for (const auto& [at, cell] : Slot::all)
         EXPECT_FALSE(cell->isPressed) << at.ToString();
     EXPECT_EQ(Rule().events.onHitSolution, 0);
+}
+
+TEST_F(ChainPlayTest, ADrawingThatOutlivesWaitIsDroppedWithoutAMoveOrAHit) {
+    Start(21);
+    const int moves = Moves();
+    const int date = Rule().matchDate;
+    Draw({redSnake[0], redSnake[1], redSnake[2]});
+    ASSERT_EQ(Rule().slot_stack.size(), 3U);
+    // A timer goal that runs out while the player draws checks the targets from `Wait`.
+    ASSERT_TRUE(SessionInfo::current->SetMode(PlayingMode::TargetChecking));
+    log.Clear();
+    Rule().ReleaseStack();
+    RunFrames(1);
+    EXPECT_EQ(Moves(), moves);
+    EXPECT_EQ(Rule().matchDate, date);
+    EXPECT_EQ(Rule().lastStackSize, 3);
+    EXPECT_TRUE(Rule().slot_stack.empty());
+    EXPECT_EQ(Rule().events.onHitSolution, 0);
+    for (const int2& at : {redSnake[0], redSnake[1], redSnake[2]}) {
+        const ISlotContent* content = Slot::HasSlot(at)->GetCurrentContent();
+        ASSERT_NE(content, nullptr) << at.ToString();
+        EXPECT_FALSE(content->destroying()) << at.ToString();
+    }
+    for (const auto& [at, cell] : Slot::all)
+        EXPECT_FALSE(cell->isPressed) << at.ToString();
+    EXPECT_FALSE(log.Contains(LevelRule::kModeRefused));
+}
+
+TEST_F(ChainPlayTest, APearlShowsTheChainsColourWhileItIsInTheChain) {
+    Start(21);
+    const int2 pearlAt = redSnake[2];
+    auto shown = [pearlAt] {
+        const ISlotContent* pearl = Slot::HasSlot(pearlAt)->GetCurrentContent();
+        const auto* sprite = pearl ? pearl->GetComponent<engine::SpriteRenderer>() : nullptr;
+        return sprite ? sprite->color : engine::Color{0.0f, 0.0f, 0.0f, 0.0f};
+    };
+    const engine::Color white = RealColors::Get(ItemColor::Universal);
+    const engine::Color red = RealColors::Get(ItemColor::Red);
+    ASSERT_EQ(Slot::HasSlot(pearlAt)->color(), ItemColor::Universal);
+    EXPECT_EQ(shown(), white);
+
+    // Started on the pearl, the chain has no colour yet; the first red cell gives it one.
+    Draw({pearlAt});
+    EXPECT_EQ(shown(), white);
+    Rule().AddSlotToStack(Slot::HasSlot(redSnake[1]));
+    EXPECT_EQ(Rule().stackColor, ItemColor::Red);
+    EXPECT_EQ(shown(), red);
+    // Stepping back onto the pearl leaves a chain of only the pearl: no colour again.
+    Rule().AddSlotToStack(Slot::HasSlot(pearlAt));
+    EXPECT_EQ(Rule().stackColor, ItemColor::Universal);
+    EXPECT_EQ(shown(), white);
+
+    // Reached from red cells, it turns red at once; stepped back off, it is let go.
+    Draw({redSnake[0], redSnake[1], pearlAt});
+    EXPECT_EQ(shown(), red);
+    EXPECT_EQ(Slot::HasSlot(pearlAt)->color(), ItemColor::Universal); // it still matches every colour
+    Rule().AddSlotToStack(Slot::HasSlot(redSnake[1]));
+    EXPECT_FALSE(Slot::HasSlot(pearlAt)->isPressed);
+    EXPECT_EQ(shown(), white);
 }
 
 TEST_F(ChainPlayTest, AChainOfFourIsClearedFromItsEndThreeFramesApart) {
