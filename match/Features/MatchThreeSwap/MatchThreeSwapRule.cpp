@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
 #include <unordered_set>
 
 using Tavrik::GameCore::int2;
@@ -737,8 +738,14 @@ engine::Routine MatchThreeSwapRule::MatchSolutions(std::vector<Solution> solutio
         Slot* cell = solution.bombSlot.Get();
         if (!bomb || !cell)
             continue;
-        if (ISlotContent* made = FieldAssistant::Add(bomb->GetComponent<ISlotContent>(), cell, solution.color))
-            made->birthDate = date;
+        // A bomb template the registry lacks is refused by `Add`: the match stands without its
+        // bomb, so the pass still ends and the board goes on.
+        try {
+            if (ISlotContent* made = FieldAssistant::Add(bomb->GetComponent<ISlotContent>(), cell, solution.color))
+                made->birthDate = date;
+        } catch (const std::invalid_argument& error) {
+            engine::Log::Error("MatchThreeSwapRule: combinations: " + std::string(error.what()));
+        }
     }
 
     const IChip* main = SlotGenerator::MainChip();

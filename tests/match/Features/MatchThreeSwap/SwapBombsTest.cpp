@@ -1,5 +1,6 @@
 // Bombs under the swap rule on the game's own templates: the bomb table of the rule template,
-// the pair table and its check, mix moves, and a colour bomb swapped with a chip in a session.
+// the pair table and its check, mix moves, rockets from squares, and a colour bomb swapped with
+// a chip or a rocket in a session.
 
 #include "engine/EngineFixture.h"
 #include "engine/data/Prefabs.h"
@@ -11,6 +12,7 @@
 #include "board/Effects/StrikeEffect.h"
 #include "board/Features/Bomb/GrayBomb.h"
 #include "board/Features/Bomb/NodeBomb.h"
+#include "board/Features/Rocket/RocketChip.h"
 #include "board/Items/FieldAssistant.h"
 #include "board/Items/HitContext.h"
 #include "board/Items/IChip.h"
@@ -28,6 +30,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +39,11 @@
 namespace {
 
 using Tavrik::GameCore::int2;
+
+// Orders cells by column, then row.
+struct ByXY {
+    bool operator()(const int2& a, const int2& b) const { return a.x != b.x ? a.x < b.x : a.y < b.y; }
+};
 
 const char* const kTemplates[] = {"Slot",           "SimpleChip",      "Generator",
                                   "Wall",           "FieldBackground", "MatchThreeSwapRule",
@@ -44,7 +53,7 @@ const char* const kTemplates[] = {"Slot",           "SimpleChip",      "Generato
                                   "ColorBombGray",  "CrossMix4",       "CrossMixWide",
                                   "CrossMix8",      "BigMix",          "ItemMix",
                                   "NodeFly",        "LineBeam",        "ChipCrush",
-                                  "ScoreLabel"};
+                                  "ScoreLabel",     "Rocket",          "RocketNodeFly"};
 
 // Level 2 played by the swap rule on the game's templates, without pages, camera or input.
 class SwapBombsTest : public EngineTest {
@@ -121,19 +130,67 @@ protected:
         return lineBombs;
     }
 
+    // Plays the level to its first Wait, paints the board in stripes and `reds` over them, and
+    // drags the red chip at (6, 5) onto (5, 5); gives the chip the match leaves in (5, 5), seen
+    // in the first frame it is there (it falls once the cells below are emptied), and checks
+    // that the `matched` pieces were struck and the red at (6, 3) beside them was not. Null when
+    // nothing but plain chips came.
+    const IChip* ChipLeftBySwappingRedInto55(const std::vector<int2>& reds, const std::vector<int2>& matched,
+                                             const std::function<void()>& beforeSwap = {}) {
+        squareSession = Play();
+        if (!RunToWait(30.0f))
+            return nullptr;
+        if (beforeSwap)
+            beforeSwap();
+        // Diagonal stripes of the six colours: no line and no square anywhere.
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y)
+                Add("SimpleChip", {x, y}, static_cast<ItemColor>((x + 2 * y) % 6));
+        for (const int2 at : reds)
+            Add("SimpleChip", at, ItemColor::Red);
+        EXPECT_TRUE(Rule().FindSolutions().empty()) << "no match before the swap";
+        Rule().SwapByPlayer(*Slot::HasSlot(6, 5), Tavrik::GameCore::Side::Left);
+        const engine::GameObject* plain = Content::GetTemplate("SimpleChip");
+        for (int frame = 0; frame < 60; ++frame) {
+            RunFrames(1);
+            const IChip* chip = Slot::HasSlot(5, 5)->chip();
+            if (!chip || chip->original() == plain)
+                continue;
+            for (const int2 at : matched) {
+                const IChip* piece = Slot::HasSlot(at)->chip();
+                EXPECT_TRUE(!piece || piece->destroying()) << at.ToString();
+            }
+            EXPECT_FALSE(Slot::HasSlot(6, 3)->chip()->destroying()) << "a red beside the group stays";
+            return chip;
+        }
+        return nullptr;
+    }
+
     std::shared_ptr<LevelDesign> level;
+    std::shared_ptr<SessionInfo> squareSession; // the session of the square swaps
 };
 
-TEST_F(SwapBombsTest, TheRuleTemplateMakesLineBombsFromFoursAreaBombsFromCrossesAndColourBombsFromFives) {
+TEST_F(SwapBombsTest,
+       TheRuleTemplateMakesLineBombsFromFoursAreaBombsFromCrossesRocketsFromSquaresAndColourBombsFromFives) {
     struct Case {
         int count;
         bool horizontal, vertical, square;
         const char* bomb; // null: no bomb
     };
     const Case cases[] = {
-        {3, true, false, false, nullptr},     {4, true, false, false, "BombH"},     {4, false, true, false, "BombV"},
-        {5, true, false, false, "ColorBomb"}, {6, false, true, false, "ColorBomb"}, {5, true, true, false, "BombArea"},
-        {7, true, true, false, "BombArea"},   {4, false, false, true, nullptr},
+        {3, true, false, false, nullptr},
+        {4, true, false, false, "BombH"},
+        {4, false, true, false, "BombV"},
+        {5, true, false, false, "ColorBomb"},
+        {6, false, true, false, "ColorBomb"},
+        {5, true, true, false, "BombArea"},
+        {7, true, true, false, "BombArea"},
+        {4, false, false, true, "Rocket"},
+        // A square in a longer line: the table's order decides, crosses before squares before
+        // the fives and fours of one line.
+        {5, true, false, true, "Rocket"},
+        {6, false, true, true, "Rocket"},
+        {6, true, true, true, "BombArea"},
     };
     const MatchThreeSwapRule& rule = Template();
     for (const Case& c : cases) {
@@ -158,13 +215,15 @@ TEST_F(SwapBombsTest, ThePairTableMixesLinesAreasAndColourBombsInEitherOrder) {
         const char* mix; // null: no pair
     };
     const Case cases[] = {
-        {"BombH", "BombV", "CrossMix4"},          {"BombV", "BombH", "CrossMix4"},
-        {"BombH", "BombArea", "CrossMixWide"},    {"BombArea", "BombV", "CrossMixWide"},
-        {"BombArea", "BombArea", "BigMix"},       {"BombX", "BombArea", "CrossMix8"},
-        {"SimpleChip", "ColorBomb", "ItemMix"},   {"ColorBomb", "ColorBomb", "ItemMix"},
-        {"ColorBombColored", "BombH", "ItemMix"}, {"SimpleChip", "BombH", nullptr},
-        {"SimpleChip", "SimpleChip", nullptr},    {"BombGray", "BombGrayLine", nullptr},
-        {"BombGray", "ColorBomb", nullptr},
+        {"BombH", "BombV", "CrossMix4"},           {"BombV", "BombH", "CrossMix4"},
+        {"BombH", "BombArea", "CrossMixWide"},     {"BombArea", "BombV", "CrossMixWide"},
+        {"BombArea", "BombArea", "BigMix"},        {"BombX", "BombArea", "CrossMix8"},
+        {"SimpleChip", "ColorBomb", "ItemMix"},    {"ColorBomb", "ColorBomb", "ItemMix"},
+        {"ColorBombColored", "BombH", "ItemMix"},  {"Rocket", "ColorBomb", "ItemMix"},
+        {"ColorBombColored", "Rocket", "ItemMix"}, {"ColorBombGray", "Rocket", "ItemMix"},
+        {"Rocket", "Rocket", "ItemMix"},           {"Rocket", "SimpleChip", nullptr},
+        {"SimpleChip", "BombH", nullptr},          {"SimpleChip", "SimpleChip", nullptr},
+        {"BombGray", "BombGrayLine", nullptr},     {"BombGray", "ColorBomb", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " + " + c.second);
@@ -253,6 +312,91 @@ TEST_F(SwapBombsTest, AColourBombSwappedWithARedChipStrikesEveryOtherRedCellOnce
     EXPECT_EQ(strikesAfterBlast, reds.size());
     EXPECT_EQ(mostStrikes, reds.size()) << "no second blast from the rule's hit on the bomb";
     EXPECT_EQ(session->GetMovesCount(), movesBefore - 1);
+}
+
+// The striped board around (5, 5), before the swap (r: the reds painted, R: the stripes' own):
+//   row 5   . . R G r Y r O      the red at (6, 5) is dragged onto (5, 5)
+//   row 4   . . . O R r B Y
+//   row 3   . . . Y P s R G      s: red only in the second case
+TEST_F(SwapBombsTest, A2x2SquareSwappedIntoPlaceLeavesARocketOfItsColourInTheSwappedCell) {
+    const IChip* made = ChipLeftBySwappingRedInto55({{5, 4}, {4, 5}, {6, 5}}, {{4, 4}, {5, 4}, {4, 5}});
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->original(), Content::GetTemplate("Rocket"));
+    EXPECT_NE(dynamic_cast<const RocketChip*>(made), nullptr);
+    EXPECT_EQ(dynamic_cast<const IColored&>(*made).color(), ItemColor::Red);
+    EXPECT_FALSE(made->destroying());
+}
+
+TEST_F(SwapBombsTest, ASquareInALineOfThreeLeavesARocketNotALineOrAColourBomb) {
+    // Five pieces, vertical and a square: the square's entry comes before the line bomb's and the
+    // colour bomb's in the rule's table.
+    const IChip* made = ChipLeftBySwappingRedInto55({{5, 4}, {4, 5}, {6, 5}, {5, 3}}, {{4, 4}, {5, 4}, {4, 5}, {5, 3}});
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->original(), Content::GetTemplate("Rocket"));
+    EXPECT_EQ(dynamic_cast<const IColored&>(*made).color(), ItemColor::Red);
+}
+
+TEST_F(SwapBombsTest, ABombTemplateTheRegistryLacksLeavesTheMatchWithoutItsBombAndTheBoardGoesOn) {
+    const IChip* made = ChipLeftBySwappingRedInto55({{5, 4}, {4, 5}, {6, 5}}, {{4, 4}, {5, 4}, {4, 5}}, [this] {
+        MatchThreeSwapRule::Combination square;
+        square.bomb = engine::Ref<engine::GameObject>(engine::Prefabs::Find("Pearl")); // not in the registry
+        square.type = MatchThreeSwapRule::Combination::Type::Square;
+        Rule().combinations = {square};
+        log.Clear();
+    });
+    EXPECT_EQ(made, nullptr) << "no bomb";
+    EXPECT_TRUE(log.Contains("MatchThreeSwapRule: combinations: Pearl"));
+    EXPECT_TRUE(RunToWait(30.0f)) << "the pass ends and the board settles";
+}
+
+TEST_F(SwapBombsTest, AColourBombSwappedWithARocketTurnsTheRocketsColourIntoRocketsThatFly) {
+    auto session = Play();
+    ASSERT_TRUE(RunToWait(30.0f));
+    Add("ColorBomb", {4, 4}, ItemColor::Unknown);
+    Add("Rocket", {5, 4}, ItemColor::Red);
+    std::vector<int2> reds;
+    for (const auto& [at, cell] : Slot::allActive)
+        if (cell->color() == ItemColor::Red && at != int2{5, 4})
+            reds.push_back(at);
+    std::vector<std::vector<int2>> groups;
+    Project::onHitSolution.Add([&groups](HitContext& context) {
+        std::vector<int2> cells;
+        for (const engine::Ref<Slot>& cell : context.group)
+            cells.push_back(cell->position);
+        if (context.reason == HitReason::Matching)
+            groups.push_back(cells);
+    });
+    Rule().SwapByPlayer(*Slot::HasSlot(4, 4), Tavrik::GameCore::Side::Right);
+    const engine::GameObject* rocket = Content::GetTemplate("Rocket");
+    std::map<int2, int, ByXY> madeAt;  // frame a struck cell first holds a rocket
+    std::map<int2, int, ByXY> firedAt; // frame that rocket is set off
+    std::size_t mostInFlight = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        RunFrames(1);
+        mostInFlight = std::max(mostInFlight, RocketChip::stack.size());
+        for (const int2 at : reds) {
+            const IChip* chip = Slot::HasSlot(at)->chip();
+            if (!chip || chip->original() != rocket)
+                continue;
+            if (!madeAt.count(at)) {
+                madeAt[at] = frame;
+                EXPECT_EQ(dynamic_cast<const IColored&>(*chip).color(), ItemColor::Red) << at.ToString();
+            }
+            if (chip->destroying() && !firedAt.count(at))
+                firedAt[at] = frame;
+        }
+    }
+    ASSERT_GE(groups.size(), 2u);
+    EXPECT_EQ(groups[1], reds) << "the colour bomb leads: one group of the rocket's colour";
+    ASSERT_FALSE(madeAt.empty()) << "struck plain chips turn into rockets";
+    for (const auto& [at, made] : madeAt) {
+        ASSERT_TRUE(firedAt.count(at)) << at.ToString();
+        // A game-time wait ends in the first frame at or past it: 18 or 19 frames.
+        EXPECT_NEAR((firedAt[at] - made) / 60.0f, NodeBomb::kEmittedBombDelay, 1.5f / 60.0f) << at.ToString();
+    }
+    EXPECT_GT(mostInFlight, 0u) << "the emitted rockets fly";
+    EXPECT_TRUE(RunToWait(30.0f));
+    EXPECT_TRUE(RocketChip::stack.empty());
 }
 
 // The line bombs a match of four in the bottom row leaves, with the goals open or complete.
