@@ -47,37 +47,49 @@ Vector2 MaterialProperties::GetTextureScale(const std::string& name) const {
 
 namespace {
 
-// Makes a kept item a default one of `kind` again; its strings and lists keep their buffers,
-// every other field (new ones too) takes its default.
+// Makes a kept item a default one of `kind` again, field by field, so that its strings and
+// lists keep their buffers (a new DrawItem field must be reset here too).
 void Recycle(DrawItem& item, DrawKind kind) {
-    std::string objectName = std::move(item.objectName);
-    std::string sprite = std::move(item.sprite);
-    std::string text = std::move(item.text);
-    std::vector<TextRun> runs = std::move(item.runs);
-    std::vector<Vector2> points = std::move(item.points);
-    std::vector<Vector2> uvs = std::move(item.uvs);
-    std::vector<Vector2> uvs2 = std::move(item.uvs2);
-    std::vector<Color> pointColors = std::move(item.pointColors);
-    std::vector<float> pointSizes = std::move(item.pointSizes);
-    std::vector<float> pointRotations = std::move(item.pointRotations);
-    std::vector<int> triangles = std::move(item.triangles);
-    item = DrawItem();
+    static const DrawItem fresh;
     item.kind = kind;
-    const auto keep = [](auto& field, auto& buffer) {
-        buffer.clear();
-        field = std::move(buffer);
-    };
-    keep(item.objectName, objectName);
-    keep(item.sprite, sprite);
-    keep(item.text, text);
-    keep(item.runs, runs);
-    keep(item.points, points);
-    keep(item.uvs, uvs);
-    keep(item.uvs2, uvs2);
-    keep(item.pointColors, pointColors);
-    keep(item.pointSizes, pointSizes);
-    keep(item.pointRotations, pointRotations);
-    keep(item.triangles, triangles);
+    item.source = fresh.source;
+    item.objectName.clear();
+    item.sprite.clear();
+    item.placeholder = fresh.placeholder;
+    item.quad = fresh.quad;
+    item.color = fresh.color;
+    item.sortingLayer = fresh.sortingLayer;
+    item.sortingOrder = fresh.sortingOrder;
+    item.depth = fresh.depth;
+    item.camera = fresh.camera;
+    item.text.clear();
+    item.fontSize = fresh.fontSize;
+    item.bold = fresh.bold;
+    item.wrap = fresh.wrap;
+    item.alignment = fresh.alignment;
+    item.runs.clear();
+    item.mesh = fresh.mesh;
+    item.points.clear();
+    item.uvs.clear();
+    item.uvs2.clear();
+    item.wrapUvs = fresh.wrapUvs;
+    item.pointColors.clear();
+    item.pointSizes.clear();
+    item.pointRotations.clear();
+    item.triangles.clear();
+    if (!(item.material == fresh.material))
+        item.material = fresh.material;
+    item.clipAlpha = fresh.clipAlpha;
+    item.imageType = fresh.imageType;
+    item.fillMethod = fresh.fillMethod;
+    item.fillOrigin = fresh.fillOrigin;
+    item.fillAmount = fresh.fillAmount;
+    item.fillClockwise = fresh.fillClockwise;
+    item.preserveAspect = fresh.preserveAspect;
+    item.borderScale = fresh.borderScale;
+    item.clipped = fresh.clipped;
+    item.clipRect = fresh.clipRect;
+    item.clipOutside = fresh.clipOutside;
 }
 
 // Drops the kept items past this frame's.
