@@ -165,7 +165,9 @@ struct DrawItem {
 };
 
 /// The frame's draw list, in draw order (back to front). The headless backend keeps it for
-/// tests; the window backend draws it. Cleared at the start of every render phase.
+/// tests; the window backend draws it. Cleared at the start of every render phase; the items
+/// of the last frame are kept behind the list and filled again in place by `Add`, so a frame
+/// that draws what the last one drew allocates nothing for its strings and lists.
 class DrawList {
 public:
     static void Clear();
@@ -175,6 +177,8 @@ public:
     static DrawItem& Add(DrawKind kind);
     /// Removes the last item (a renderer that found, after Add, that it draws nothing).
     static void PopBack();
+    /// How many items the frame holds so far (cheaper than Items() while the list is built).
+    static std::size_t Count();
     /// Valid until the next frame's render phase.
     static const std::vector<DrawItem>& Items();
 

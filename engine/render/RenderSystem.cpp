@@ -147,13 +147,13 @@ void RenderSystem::SubmitWorld() {
         });
         for (const SortKey& k : keys) {
             const Renderer* ren = all[k.index];
-            const std::size_t before = DrawList::Items().size();
+            const std::size_t before = DrawList::Count();
             try {
                 ren->Submit(view);
             } catch (const std::exception& e) {
                 Log::Error("RenderSystem: '" + ren->gameObject().GetName() + "' failed to draw: " + e.what());
             }
-            if (DrawList::Items().size() != before)
+            if (DrawList::Count() != before)
                 ren->visibleFrame = r.frames;
         }
     }

@@ -12,10 +12,13 @@ namespace engine {
 ENGINE_REGISTER(GameObject) {}
 
 namespace {
-std::uint64_t NextTreeVersion() {
+// The newest tree version handed out. Every tree change and every move of an object to another
+// parent takes a new one.
+std::uint64_t& LastTreeVersion() {
     static std::uint64_t last = 0;
-    return ++last;
+    return last;
 }
+std::uint64_t NextTreeVersion() { return ++LastTreeVersion(); }
 } // namespace
 
 GameObject::GameObject(std::string objectName) : Object(std::move(objectName)), treeVersion(NextTreeVersion()) {
@@ -35,6 +38,10 @@ GameObject::~GameObject() {
 }
 
 void GameObject::SetName(std::string value) {
+    // The components carry the object's name and change only with it: the same name again
+    // (a list refreshed every frame) changes nothing.
+    if (value == GetName())
+        return;
     for (auto& c : components)
         c->Object::SetName(value);
     Object::SetName(std::move(value));
@@ -52,22 +59,33 @@ std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name) {
     return std::make_unique<GameObject>(std::move(name));
 }
 
+void GameObject::ReadChain() const {
+    const std::uint64_t last = LastTreeVersion();
+    if (chainSeen == last)
+        return;
+    const GameObject* root = this;
+    bool active = true;
+    for (const GameObject* go = this; go; go = go->parent) {
+        active = active && go->isActiveSelf;
+        root = go;
+    }
+    chainRoot = root;
+    chainActive = active;
+    chainSeen = last;
+}
+
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* go = this; go; go = go->parent)
-        if (!go->isActiveSelf)
-            return false;
-    return true;
+    ReadChain();
+    return chainActive;
 }
 
 bool GameObject::IsLive() const {
-    // One walk up: every object active, then the root's scene loaded.
-    const GameObject* root = this;
-    for (const GameObject* go = this; go; go = go->parent) {
-        if (!go->isActiveSelf)
-            return false;
-        root = go;
-    }
-    const Scene* s = root->owningScene;
+    // Every object up to the root active, then the root's scene loaded (read now: a scene
+    // loads and unloads without a tree change).
+    ReadChain();
+    if (!chainActive)
+        return false;
+    const Scene* s = chainRoot->owningScene;
     return s && s->isLoaded();
 }
 
@@ -86,10 +104,17 @@ Scene* GameObject::scene() const {
 }
 
 std::uint64_t GameObject::TreeVersion() const {
+    // Asked many times per object and frame: the walk to the root is made again only after
+    // some tree changed.
+    const std::uint64_t last = LastTreeVersion();
+    if (treeVersionSeen == last)
+        return treeVersionRead;
     const GameObject* root = this;
     while (root->parent)
         root = root->parent;
-    return root->treeVersion;
+    treeVersionRead = root->treeVersion;
+    treeVersionSeen = last;
+    return treeVersionRead;
 }
 
 void GameObject::MarkTreeChanged() {
@@ -102,9 +127,9 @@ void GameObject::MarkTreeChanged() {
 void GameObject::SetActive(bool value) {
     if (isActiveSelf == value)
         return;
-    MarkTreeChanged();
     const bool wasLive = IsLive();
     isActiveSelf = value;
+    MarkTreeChanged(); // after the change: what was read up the tree before is out of date
     const bool nowLive = IsLive();
     if (wasLive && !nowLive)
         Lifecycle::Deactivate(*this);

@@ -118,7 +118,17 @@ private:
 
     bool isActiveSelf = true;
     bool destroyPending = false;
-    std::uint64_t treeVersion = 0;           // meaningful on the root of a tree
+    std::uint64_t treeVersion = 0; // meaningful on the root of a tree
+    // The root's version as TreeVersion last read it, and the newest version of any tree then:
+    // while no tree has taken a new version since, no parent changed either and it still holds.
+    mutable std::uint64_t treeVersionRead = 0;
+    mutable std::uint64_t treeVersionSeen = 0;
+    // The same for the walk up that activeInHierarchy and IsLive make: the root, and whether
+    // every object up to it is active (activation and parents change only with a new version).
+    mutable const GameObject* chainRoot = nullptr;
+    mutable bool chainActive = false;
+    mutable std::uint64_t chainSeen = 0;
+    void ReadChain() const;
     Scene* owningScene = nullptr;            // set on roots; children ask their root
     GameObject* parent = nullptr;            // the parent owns this object
     Transform* transformComponent = nullptr; // components[0]

@@ -297,8 +297,10 @@ void Lifecycle::DestroyObjects(const std::vector<GameObject*>& roots) {
         auto keep = list.begin();
         for (auto it = list.begin(); it != list.end(); ++it) {
             if ((*it)->IsDestroyed()) {
-                if (sceneRoots)
+                if (sceneRoots) {
+                    (*it)->MarkTreeChanged(); // nothing may keep it as the root it found
                     (*it)->owningScene = nullptr;
+                }
                 Bury(std::move(*it));
             } else {
                 if (keep != it)

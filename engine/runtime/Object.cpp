@@ -5,23 +5,19 @@
 #include <vector>
 
 namespace engine {
-namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1; // generation of the current or next occupant; never 0
-};
-
-struct Table {
+struct ObjectDB::Table {
     std::vector<Slot> slots;
     std::vector<std::uint32_t> freeList;
     std::size_t live = 0;
 };
 
-Table& GetTable() {
+ObjectDB::Table& ObjectDB::GetTable() {
     static Table table;
     return table;
 }
+
+namespace {
 
 int NextInstanceId() {
     static int next = 0;
@@ -39,6 +35,8 @@ ObjectHandle ObjectDB::Add(Object* object) {
     } else {
         index = static_cast<std::uint32_t>(t.slots.size());
         t.slots.emplace_back();
+        slotData = t.slots.data();
+        slotCount = t.slots.size();
     }
     t.slots[index].object = object;
     ++t.live;
@@ -58,14 +56,6 @@ void ObjectDB::Remove(ObjectHandle handle) {
         s.generation = 1;
     t.freeList.push_back(handle.index);
     --t.live;
-}
-
-Object* ObjectDB::Find(ObjectHandle handle) {
-    Table& t = GetTable();
-    if (handle.IsNull() || handle.index >= t.slots.size())
-        return nullptr;
-    const Slot& s = t.slots[handle.index];
-    return s.generation == handle.generation ? s.object : nullptr;
 }
 
 std::size_t ObjectDB::LiveCount() { return GetTable().live; }

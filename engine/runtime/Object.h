@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -68,11 +69,28 @@ class ObjectDB {
 public:
     static ObjectHandle Add(Object* object);
     static void Remove(ObjectHandle handle);
-    /// Null when the handle is stale or null.
-    static Object* Find(ObjectHandle handle);
+    /// Null when the handle is stale or null. Inline: every `Ref` read goes through it.
+    static Object* Find(ObjectHandle handle) {
+        if (handle.IsNull() || handle.index >= slotCount)
+            return nullptr;
+        const Slot& s = slotData[handle.index];
+        return s.generation == handle.generation ? s.object : nullptr;
+    }
     static std::size_t LiveCount();
     /// Sets the next generation of a free slot, so tests can reach the wrap-around.
     static void SetGenerationForTest(std::uint32_t index, std::uint32_t generation);
+
+private:
+    struct Slot {
+        Object* object = nullptr;
+        std::uint32_t generation = 1; // generation of the current or next occupant; never 0
+    };
+    // The table's slots as Find reads them; plain values, so they hold before any static
+    // initialiser runs. Set again whenever the slots grow.
+    static inline const Slot* slotData = nullptr;
+    static inline std::size_t slotCount = 0;
+    struct Table; // the slots with their free list
+    static Table& GetTable();
 };
 
 } // namespace engine

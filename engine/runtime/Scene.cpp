@@ -27,7 +27,11 @@ GameObject& Scene::AddRoot(std::unique_ptr<GameObject> object) {
 }
 
 void Scene::AdoptRoot(std::unique_ptr<GameObject> object) {
-    object->parent = nullptr;
+    if (object->parent) {
+        // Cut from its parent here: its tree changes (and the versions read below it with it).
+        object->parent = nullptr;
+        object->MarkTreeChanged();
+    }
     object->owningScene = this;
     object->transform().hasChanged = true;
     roots.push_back(std::move(object));

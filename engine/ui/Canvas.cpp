@@ -261,4 +261,6 @@ int Canvas::batchBuildCount() const { return batch ? batch->buildCount() : 0; }
 
 int Canvas::layoutBuildCount() const { return layout ? layout->buildCount() : 0; }
 
+int Canvas::layoutRunCount() const { return layout ? layout->layoutCount() : 0; }
+
 } // namespace engine

@@ -137,6 +137,9 @@ public:
     int batchBuildCount() const;
     /// How many times a root canvas's layout pass was searched out of its hierarchy.
     int layoutBuildCount() const;
+    /// How many frames laid a root canvas's tree out (a frame in which nothing the layout reads
+    /// changed skips it).
+    int layoutRunCount() const;
 
     void Awake() override;
     void OnEnable() override;

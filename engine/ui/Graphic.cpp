@@ -9,6 +9,7 @@
 #include "engine/runtime/Time.h"
 #include "engine/runtime/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 
@@ -81,13 +82,16 @@ float Graphic::LayoutScale() const {
 
 void Graphic::SetAllDirty() {
     verticesDirty = true;
-    layoutDirty = true;
+    SetLayoutDirty();
     materialDirty = true;
 }
 
 void Graphic::SetVerticesDirty() { verticesDirty = true; }
 
-void Graphic::SetLayoutDirty() { layoutDirty = true; }
+void Graphic::SetLayoutDirty() {
+    layoutDirty = true;
+    LayoutRebuilder::MarkLayoutInputsChanged();
+}
 
 void Graphic::SetMaterialDirty() { materialDirty = true; }
 

@@ -24,6 +24,7 @@ void Image::SetSprite(std::string value) {
     if (value == spriteName)
         return;
     spriteName = std::move(value);
+    foundGeneration = 0;
     SetAllDirty();
 }
 
@@ -78,7 +79,17 @@ void Image::SetPixelsPerUnitMultiplier(float value) {
     SetVerticesDirty();
 }
 
-const Sprite* Image::FindSprite() const { return spriteName.empty() ? nullptr : SpriteCatalogue::Find(spriteName); }
+const Sprite* Image::FindSprite() const {
+    if (spriteName.empty())
+        return nullptr;
+    // Asked in every frame's layout and draw: the catalogue is searched again only after it
+    // changed (its generation never reads 0).
+    if (foundGeneration != SpriteCatalogue::Generation()) {
+        found = SpriteCatalogue::Find(spriteName); // may load the catalogue first
+        foundGeneration = SpriteCatalogue::Generation();
+    }
+    return found;
+}
 
 float Image::ReferencePixelsPerUnit() const {
     const Canvas* c = canvas();

@@ -68,6 +68,9 @@ private:
     float ReferencePixelsPerUnit() const;
 
     std::string spriteName;
+    // FindSprite's answer, kept while the name and the catalogue's generation stay (0: none).
+    mutable const Sprite* found = nullptr;
+    mutable unsigned foundGeneration = 0;
     ImageType imageType = ImageType::Simple;
     FillMethod fill = FillMethod::Radial360;
     int origin = 0;

@@ -175,7 +175,41 @@ bool LayoutUtility::IgnoresLayout(const GameObject& go) {
     return false;
 }
 
+// ---- LayoutElement ----
+
+void LayoutElement::Set(int index, float value) {
+    if (sizes[index] == value)
+        return;
+    sizes[index] = value;
+    LayoutRebuilder::MarkLayoutInputsChanged();
+}
+
+void LayoutElement::SetIgnoreLayout(bool value) {
+    if (ignore == value)
+        return;
+    ignore = value;
+    LayoutRebuilder::MarkLayoutInputsChanged();
+}
+
+void LayoutElement::SetLayoutPriority(int value) {
+    if (priority == value)
+        return;
+    priority = value;
+    LayoutRebuilder::MarkLayoutInputsChanged();
+}
+
 // ---- LayoutRebuilder ----
+
+namespace {
+std::uint64_t& LayoutInputs() {
+    static std::uint64_t version = 0;
+    return version;
+}
+} // namespace
+
+void LayoutRebuilder::MarkLayoutInputsChanged() { ++LayoutInputs(); }
+
+std::uint64_t LayoutRebuilder::LayoutInputsVersion() { return LayoutInputs(); }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
     GameObject& go = rect.gameObject();

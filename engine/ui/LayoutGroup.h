@@ -7,6 +7,7 @@
 #include "engine/runtime/FieldInfo.h"
 #include "engine/runtime/TypeInfo.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -74,23 +75,25 @@ public:
     LayoutElement() = default;
 
     bool ignoreLayout() const override { return ignore; }
-    void SetIgnoreLayout(bool value) { ignore = value; }
+    void SetIgnoreLayout(bool value);
     float minWidth() const override { return sizes[0]; }
-    void SetMinWidth(float value) { sizes[0] = value; }
+    void SetMinWidth(float value) { Set(0, value); }
     float preferredWidth() const override { return sizes[1]; }
-    void SetPreferredWidth(float value) { sizes[1] = value; }
+    void SetPreferredWidth(float value) { Set(1, value); }
     float flexibleWidth() const override { return sizes[2]; }
-    void SetFlexibleWidth(float value) { sizes[2] = value; }
+    void SetFlexibleWidth(float value) { Set(2, value); }
     float minHeight() const override { return sizes[3]; }
-    void SetMinHeight(float value) { sizes[3] = value; }
+    void SetMinHeight(float value) { Set(3, value); }
     float preferredHeight() const override { return sizes[4]; }
-    void SetPreferredHeight(float value) { sizes[4] = value; }
+    void SetPreferredHeight(float value) { Set(4, value); }
     float flexibleHeight() const override { return sizes[5]; }
-    void SetFlexibleHeight(float value) { sizes[5] = value; }
+    void SetFlexibleHeight(float value) { Set(5, value); }
     int layoutPriority() const override { return priority; }
-    void SetLayoutPriority(int value) { priority = value; }
+    void SetLayoutPriority(int value);
 
 private:
+    void Set(int index, float value);
+
     bool ignore = false;
     float sizes[6] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f}; // min, preferred, flexible: width, then height
     int priority = 1;
@@ -253,6 +256,11 @@ public:
     /// Lays out `rect` and everything below it now: sizes bottom-up and then placement top-down,
     /// widths first, then heights.
     static void ForceRebuildLayoutImmediate(RectTransform& rect);
+    /// Tells the frame's layout pass that a layout size may have changed (a text, a sprite, a
+    /// LayoutElement value): the engine's graphics and LayoutElement call it from their setters.
+    static void MarkLayoutInputsChanged();
+    /// Moves on with every MarkLayoutInputsChanged.
+    static std::uint64_t LayoutInputsVersion();
 };
 
 } // namespace engine

@@ -48,6 +48,8 @@ void RectTransform::OnAttached() {
     lastParent = ParentHandle(gameObject());
 }
 
+std::uint64_t RectTransform::ShapeVersion() { return ShapeEpoch(); }
+
 RectTransform* RectTransform::parentRectTransform() const {
     const std::uint64_t now = gameObject().TreeVersion();
     if (now != parentVersion) {

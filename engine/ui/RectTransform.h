@@ -96,6 +96,9 @@ public:
     /// by the canvas. The anchored position is taken from the Transform.
     void DriveAsCanvasRoot(Vector2 size);
 
+    /// Moves on whenever any rectangle's shape (anchors, pivot, size) changes.
+    static std::uint64_t ShapeVersion();
+
 protected:
     void OnAttached() override;
 

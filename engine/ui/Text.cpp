@@ -511,7 +511,7 @@ void Text::Submit(const UIContext& ctx) {
         if (q.element < 0 || static_cast<std::size_t>(q.element) >= laid.size())
             continue;
         const Run& run = laid[static_cast<std::size_t>(q.element)];
-        TextRun tr;
+        TextRun& tr = item.runs.emplace_back();
         tr.text = run.text;
         tr.sprite = run.sprite;
         tr.fontSize = run.size * ppu;
@@ -523,7 +523,6 @@ void Text::Submit(const UIContext& ctx) {
         if (!same)
             for (const UIVertex& v : q.v)
                 tr.cornerColors.push_back(v.color * tintNow);
-        item.runs.push_back(std::move(tr));
     }
 }
 
