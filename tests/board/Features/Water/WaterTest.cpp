@@ -208,9 +208,9 @@ TEST_F(WaterTest, TakesPartInEverySessionAheadOfTheSodaChips) {
         return list;
     };
     MakeCells({"##"});
-    const std::vector<std::string> withoutFlood{"IngredientReaction", "WaterReaction",
-                                                "RocketChip.RocketChipStackCleaner", "LavaChipReaction",
-                                                "IceReaction", "DynamiteReaction"};
+    const std::vector<std::string> withoutFlood{
+        "IngredientReaction", "WaterReaction", "RocketChip.RocketChipStackCleaner",
+        "LavaChipReaction",   "IceReaction",   "DynamiteReaction"};
     EXPECT_EQ(names(), withoutFlood);
 
     // With a flood goal the soda chips' reaction follows the water.
