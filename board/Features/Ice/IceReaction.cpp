@@ -6,7 +6,6 @@
 #include "board/Items/FieldAssistant.h"
 #include "board/Items/ISlotContent.h"
 #include "board/Items/Slot.h"
-#include "core/Assistants/GameCore/Content.h"
 #include "core/Assistants/GameCore/Utils.h"
 
 #include <algorithm>
@@ -25,8 +24,6 @@ bool HoldsIngredient(const Slot& cell) {
 }
 
 } // namespace
-
-bool IceReaction::IsSuitable() const { return Content::GetTemplate<Ice>() != nullptr; }
 
 std::vector<Slot*> IceReaction::Candidates() {
     std::vector<Slot*> iced;

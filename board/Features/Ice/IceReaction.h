@@ -13,9 +13,6 @@ public:
     int GetPriority() const override { return 1; }
     engine::Routine React() override;
     ReactionType GetReactionType() const override { return ReactionType::Move; }
-    /// Whenever the game has an ice template to grow with (the game's own template list always
-    /// has one); a scene whose templates hold no ice leaves the reaction out.
-    bool IsSuitable() const override;
 
     /// The distinct active chip cells a straight step from an iced cell (walls cut the step)
     /// that hold no ingredient and no block, in the order they are found. Valid for the call.

@@ -5,18 +5,13 @@
 #include "engine/runtime/Time.h"
 #include "engine/runtime/Transform.h"
 
-#include "board/BoardSession.h"
 #include "board/Effects/IEffect.h"
 #include "board/Features/Water/Water.h"
 #include "board/Items/IChip.h"
 #include "board/Items/Slot.h"
-#include "board/LevelDesign.h"
-#include "board/SlotContent.h"
-#include "board/SlotSettings.h"
 #include "core/Assistants/GameCore/Content.h"
 #include "core/Assistants/GameCore/ILiveContent.h"
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -28,18 +23,6 @@ struct Drowning {
 };
 
 } // namespace
-
-bool WaterReaction::IsSuitable() const {
-    const std::shared_ptr<LevelDesign> design = BoardSession::Current().design();
-    if (!design)
-        return false;
-    for (const std::shared_ptr<SlotSettings>& cell : design->slots)
-        if (cell)
-            for (const std::shared_ptr<SlotContent>& entry : cell->content)
-                if (entry && Content::GetTemplate<Water>(entry->name))
-                    return true;
-    return false;
-}
 
 engine::Routine WaterReaction::React() {
     // The water whose cell is in play and shows a chip on top: a block over the chip (ice,

@@ -10,9 +10,6 @@ public:
     int GetPriority() const override { return -50; }
     engine::Routine React() override;
     ReactionType GetReactionType() const override { return ReactionType::Move; }
-    /// Only on a level with water: a level without any would spend a reaction pass on nothing
-    /// after every move.
-    bool IsSuitable() const override;
 
     static constexpr float kDrownTime = 0.6f; // seconds of game time
 };

@@ -5,8 +5,6 @@
 #include "engine/data/FieldCodec.h"
 
 #include "board/BoardSession.h"
-#include "board/Features/Dynamite/Dynamite.h"
-#include "board/Features/Lava/LavaChip.h"
 #include "board/Items/Chips/StoneChip.h"
 #include "board/Items/ContentMarkers.h"
 #include "board/Items/FieldAssistant.h"
@@ -60,13 +58,8 @@ void SlotGenerator::InitializeContent() {
     conditionTemplates.clear();
     generatedChips.clear();
     mainChipSearched = false;
-    // Lava and dynamite enter the board from level data (and lava by its spread) only: left out
-    // of the tables, they cost no draw per drop, so listing them as templates leaves every
-    // generator's random draws as they were.
-    const std::vector<IChip*> generated = Content::GetTemplateList<IChip>([](IChip& chip) {
-        return dynamic_cast<IGenerated*>(&chip) != nullptr && !dynamic_cast<LavaChip*>(&chip) &&
-               !dynamic_cast<Dynamite*>(&chip);
-    });
+    const std::vector<IChip*> generated =
+        Content::GetTemplateList<IChip>([](IChip& chip) { return dynamic_cast<IGenerated*>(&chip) != nullptr; });
     MainChip();
     for (IChip* chip : generated) {
         if (dynamic_cast<IGeneratedWithProbability*>(chip))

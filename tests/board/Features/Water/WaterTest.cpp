@@ -6,11 +6,11 @@
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/Transform.h"
+#include "engine/runtime/TypeInfo.h"
 
 #include "board/BoardContentFixture.h"
 #include "board/Features/Water/WaterReaction.h"
 #include "board/Items/Chips/SimpleChip.h"
-#include "board/Items/Chips/SodaGoalReaction.h"
 #include "board/Items/FieldAssistant.h"
 #include "board/Items/IChip.h"
 #include "board/Items/Reaction.h"
@@ -27,6 +27,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -192,26 +194,33 @@ TEST_F(WaterTest, OneSharedMeshOverTheLevelsWaterCellsRemadeByTheNextBoard) {
     EXPECT_NE(Water::LiveRenderer(), first.Get());
 }
 
-TEST_F(WaterTest, TakesPartOnLevelsWithWaterAheadOfTheSodaChips) {
-    // A session with a flood goal, so the soda chips' reaction takes part too.
+TEST_F(WaterTest, TakesPartInEverySessionAheadOfTheSodaChips) {
+    // The session's reactions by class name, in run order, on a level without any water.
+    const auto names = [] {
+        std::vector<std::string> list;
+        for (const std::unique_ptr<Reaction>& reaction : Reaction::GetReactions()) {
+            const Reaction& made = *reaction;
+            std::string name = engine::detail::DemangledName(typeid(made));
+            for (std::size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1))
+                name.replace(at, 2, ".");
+            list.push_back(std::move(name));
+        }
+        return list;
+    };
+    MakeCells({"##"});
+    const std::vector<std::string> withoutFlood{
+        "IngredientReaction", "WaterReaction", "RocketChip.RocketChipStackCleaner",
+        "LavaChipReaction",   "IceReaction",   "DynamiteReaction"};
+    EXPECT_EQ(names(), withoutFlood);
+
+    // With a flood goal the soda chips' reaction follows the water.
     struct FloodSession : TestSession {
         bool HasGoal(std::string_view typeName) const override { return typeName == "FloodGoal"; }
     } flood;
     flood.level = session.level;
     BoardSession::SetCurrent(flood);
-    const auto order = [] {
-        std::vector<std::string> names;
-        for (const std::unique_ptr<Reaction>& reaction : Reaction::GetReactions()) {
-            if (dynamic_cast<WaterReaction*>(reaction.get()))
-                names.push_back("water");
-            else if (dynamic_cast<SodaGoalReaction*>(reaction.get()))
-                names.push_back("soda");
-        }
-        return names;
-    };
-    MakeCells({"##"});
-    EXPECT_EQ(order(), std::vector<std::string>{"soda"}) << "no water on the level";
-    session.level->slots.back()->content.push_back(std::make_shared<SlotContent>("Water", SlotContent::Type::Modifier));
-    EXPECT_EQ(order(), (std::vector<std::string>{"water", "soda"}));
+    std::vector<std::string> withFlood = withoutFlood;
+    withFlood.insert(withFlood.begin() + 2, "SodaGoalReaction");
+    EXPECT_EQ(names(), withFlood);
     BoardSession::SetCurrent(session);
 }

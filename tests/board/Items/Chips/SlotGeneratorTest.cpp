@@ -25,6 +25,8 @@ class SlotGeneratorTest : public BoardContentTest {
 protected:
     void SetUp() override {
         BoardContentTest::SetUp();
+        Prefab("Lava", R"({"components": [{"type": "LavaChip", "shortName": "Lava"}]})");
+        Prefab("Dynamite", R"({"components": [{"type": "Dynamite", "shortName": "Dynamite"}]})");
         MakeContent({"Slot", "SimpleChip", "SodaChip", "Stone", "Generator", "GeneratorExtended"});
         MakeCells({"#", "#"});
         Slot::InitializeAll();
@@ -175,4 +177,31 @@ TEST_F(SlotGeneratorTest, TablesAreReadAgainFromANewRegistry) {
     MakeGenerator<SlotGenerator>(At({0, 0}), entry, "Generator");
     EXPECT_TRUE(SlotGenerator::probabilityTemplates.empty());
     EXPECT_TRUE(SlotGenerator::generatedChips.empty());
+}
+
+TEST_F(SlotGeneratorTest, LavaDropsAtItsChanceOnlyWhereTheLevelGivesOne) {
+    // The hazard chips are generated like the other chips with a chance.
+    MakeContent({"Slot", "SimpleChip", "Lava", "Dynamite", "Generator"});
+    session.playing = false;
+    engine::Random::InitState(7);
+    SlotContent lavaEntry("Generator", SlotContent::Type::Modifier);
+    lavaEntry.Item("probability_Lava").Float = 0.1f;
+    MakeGenerator<SlotGenerator>(At({0, 1}), lavaEntry, "Generator");
+    SlotContent plainEntry("Generator", SlotContent::Type::Modifier);
+    MakeGenerator<SlotGenerator>(At({0, 0}), plainEntry, "Generator");
+    EXPECT_EQ(SlotGenerator::probabilityTemplates.size(), 2u) << "Lava and Dynamite";
+    EXPECT_TRUE(plainEntry.HasParameter("probability_Dynamite"));
+
+    const auto lavaShare = [this](Slot& cell, int drops) {
+        int lava = 0;
+        for (int i = 0; i < drops; ++i) {
+            const ISlotContent* drop = NextDrop(cell);
+            if (!drop)
+                return -1.0;
+            lava += drop->gameObject().GetName() == "Lava" ? 1 : 0;
+        }
+        return static_cast<double>(lava) / drops;
+    };
+    EXPECT_NEAR(lavaShare(At({0, 1}), 400), 0.18, 0.05) << "1.8 times its probability";
+    EXPECT_EQ(lavaShare(At({0, 0}), 100), 0.0) << "no chance on this generator";
 }
