@@ -34,26 +34,55 @@ const std::array<SideStep, 8>& Steps() {
 
 } // namespace
 
+GroupWalk::Buffers& GroupWalk::Spare() {
+    // The board lives on the game's one thread; so do its searches.
+    static Buffers spare;
+    return spare;
+}
+
+std::vector<GroupWalk::TypeCast>& GroupWalk::Casts() {
+    static std::vector<TypeCast> casts;
+    return casts;
+}
+
 GroupWalk::GroupWalk() {
+    // The buffers of the last search, emptied, when no other search holds them: the large
+    // board's table alone is more than a megabyte.
+    Buffers& spare = Spare();
+    nodes.swap(spare.nodes);
+    stack.swap(spare.stack);
+    order.swap(spare.order);
+    nodes.clear();
+    stack.clear();
+    order.clear();
     FitGrid();
     if (nodes.empty())
         return;
     // Every cell read up front, in the order the board was made. Reading one cell waits on
     // memory a few times in a row (the cell, then its links and its content, then the content's
     // colour), so the cells some places ahead are asked for early: their waits overlap.
-    std::vector<Slot*> cells;
-    cells.reserve(Slot::all.size());
+    order.reserve(Slot::all.size());
     for (const auto& [at, ref] : Slot::all)
         if (Slot* cell = ref.Get())
-            cells.push_back(cell);
+            order.push_back({cell, Key(ref.GetHandle())});
     constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i + 2 * kAhead < cells.size())
-            PrefetchCell(*cells[i + 2 * kAhead]);
-        if (i + kAhead < cells.size())
-            PrefetchParts(*cells[i + kAhead]);
-        IndexOf(cells[i]);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + 2 * kAhead < order.size())
+            PrefetchCell(*order[i + 2 * kAhead].cell);
+        if (i + kAhead < order.size())
+            PrefetchParts(*order[i + kAhead].cell);
+        IndexOf(order[i].cell, order[i].key);
     }
+}
+
+GroupWalk::~GroupWalk() {
+    Buffers& spare = Spare();
+    if (nodes.capacity() > spare.nodes.capacity())
+        nodes.swap(spare.nodes);
+    if (stack.capacity() > spare.stack.capacity())
+        stack.swap(spare.stack);
+    if (order.capacity() > spare.order.capacity())
+        order.swap(spare.order);
 }
 
 void GroupWalk::PrefetchCell(const Slot& cell) {
@@ -77,7 +106,7 @@ void GroupWalk::PrefetchParts(const Slot& cell) {
         // A hint to the processor only: a wrong guess reads nothing, so it is made on numbers.
         const auto at = reinterpret_cast<std::uintptr_t>(content);
         __builtin_prefetch(content);
-        if (!casts.empty()) {
+        if (const std::vector<TypeCast>& casts = Casts(); !casts.empty()) {
             const auto part = at + static_cast<std::uintptr_t>(casts.back().offset);
             __builtin_prefetch(reinterpret_cast<const void*>(part));
             __builtin_prefetch(reinterpret_cast<const void*>(part + 64));
@@ -114,28 +143,29 @@ void GroupWalk::FitGrid() {
     low = from;
     width = static_cast<int>(across);
     height = static_cast<int>(down);
-    nodes.resize(static_cast<std::size_t>(across * down));
+    nodes.assign(static_cast<std::size_t>(across * down), Node{});
 }
 
-std::uint32_t GroupWalk::IndexOf(Slot* cell) {
-    const std::uint64_t key = Key(cell->GetHandle());
+std::uint32_t GroupWalk::IndexOf(Slot* cell) { return IndexOf(cell, Key(cell->GetHandle())); }
+
+std::uint32_t GroupWalk::IndexOf(Slot* cell, std::uint64_t key) {
     const std::uint32_t place = Place(cell->position);
     if (place != kNone && (nodes[place].key == key || nodes[place].key == 0)) {
         if (nodes[place].key == 0)
-            Read(nodes[place], cell);
+            Read(nodes[place], cell, key);
         return place;
     }
     if (const auto known = others.find(key); known != others.end())
         return known->second;
     const auto index = static_cast<std::uint32_t>(nodes.size());
     others.emplace(key, index);
-    Read(nodes.emplace_back(), cell);
+    Read(nodes.emplace_back(), cell, key);
     return index;
 }
 
-void GroupWalk::Read(Node& node, Slot* cell) {
+void GroupWalk::Read(Node& node, Slot* cell, std::uint64_t key) {
     node.cell = cell;
-    node.key = Key(cell->GetHandle());
+    node.key = key;
     node.position = cell->position;
     node.active = cell->isActiveSlot;
     node.colored = ColorOf(cell->GetCurrentContent(), node.color);
@@ -155,19 +185,21 @@ std::uint32_t GroupWalk::Follow(std::uint32_t from, std::size_t link) {
     const Node& node = nodes[from];
     const engine::ObjectHandle handle = node.near[link];
     // Most links point to the place their side names: the table answers without the cell.
-    const std::uint32_t guess = Place(node.position + Steps()[node.side[link]].step);
+    const int2 step = Steps()[node.side[link]].step;
+    const std::uint32_t guess = Place({node.position.x + step.x, node.position.y + step.y});
     if (const std::uint64_t key = Key(handle); key != 0 && guess != kNone && nodes[guess].key == key)
         return guess;
     Slot* cell = engine::Ref<Slot>::FromHandle(handle).Get();
-    return cell ? IndexOf(cell) : kNone;
+    return cell ? IndexOf(cell, Key(handle)) : kNone;
 }
 
 bool GroupWalk::ColorOf(const ISlotContent* content, ItemColor& color) {
     if (!content)
         return false;
     // Every finished object of one dynamic type has its parts at the same places: the cast is
-    // kept as the offset of the coloured part. The search only lasts the call, on contents that
-    // are built and not being destroyed.
+    // kept as the offset of the coloured part, for every later search too. Searches read
+    // contents that are built and not being destroyed.
+    std::vector<TypeCast>& casts = Casts();
     const std::type_info& type = typeid(*content);
     const TypeCast* cast = nullptr;
     for (const TypeCast& known : casts)

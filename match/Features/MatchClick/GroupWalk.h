@@ -30,6 +30,10 @@ class Slot;
 class GroupWalk {
 public:
     GroupWalk();
+    /// Hands the search's buffers back for the next search.
+    ~GroupWalk();
+    GroupWalk(const GroupWalk&) = delete;
+    GroupWalk& operator=(const GroupWalk&) = delete;
 
     /// The group of `slot` appended to `list`; the cells already in `list` are not added again.
     /// `list` unchanged when `slot` is null or its content has no colour. Valid for the call.
@@ -59,6 +63,10 @@ private:
         std::uint32_t node;
         std::uint32_t next; // the next link of the node to follow
     };
+    struct Entry {
+        Slot* cell;
+        std::uint64_t key;
+    };
     struct TypeCast {
         const std::type_info* type;
         bool colored;
@@ -69,18 +77,31 @@ private:
     /// The node of a live cell, read when it is met first. Indices stay valid; references to
     /// nodes do not outlast the next call.
     std::uint32_t IndexOf(Slot* cell);
+    /// The same with the cell's key known (from the handle that led to it), which spares
+    /// reading the cell's first line.
+    std::uint32_t IndexOf(Slot* cell, std::uint64_t key);
     /// The node a link leads to; `kNone` when the linked cell is gone.
     std::uint32_t Follow(std::uint32_t from, std::size_t link);
     /// The grid place of a position; `kNone` outside the grid.
     std::uint32_t Place(const int2& at) const;
-    void Read(Node& node, Slot* cell);
+    void Read(Node& node, Slot* cell, std::uint64_t key);
     /// Asks for the memory `Read` will use of a cell, without waiting for it.
     static void PrefetchCell(const Slot& cell);
     /// The same for the cell's links and content; the cell itself should be there by now.
     void PrefetchParts(const Slot& cell);
     void FitGrid();
-    /// The colour of a live content; the cross cast to `IColored` is made once per dynamic type.
-    bool ColorOf(const ISlotContent* content, ItemColor& color);
+    /// The colour of a live content; the cross cast to `IColored` is made once per dynamic type
+    /// for the whole run (an object's parts lie at the same places in every object of its type).
+    static bool ColorOf(const ISlotContent* content, ItemColor& color);
+    /// One per dynamic type met since the start, in the order met.
+    static std::vector<TypeCast>& Casts();
+    /// The buffers a finished search left for the next one.
+    struct Buffers {
+        std::vector<Node> nodes;
+        std::vector<Frame> stack;
+        std::vector<Entry> order;
+    };
+    static Buffers& Spare();
 
     static constexpr std::uint32_t kNone = 0xFFFFFFFFU;
 
@@ -91,5 +112,5 @@ private:
     int height = 0;
     std::uint32_t walks = 0;
     std::vector<Frame> stack;
-    std::vector<TypeCast> casts; // one per dynamic type met, in the order met
+    std::vector<Entry> order; // the board's live cells when the table is read up front
 };

@@ -358,10 +358,25 @@ const MatchClickRule::Combination* MatchClickRule::FindCombination(const std::ve
 // --- Helpers ---
 
 void MatchClickRule::ShowHelper(ISlotContent& content, const std::string& texture) {
-    const std::vector<SpriteHelper*> helpers = content.gameObject().GetComponentsInChildren<SpriteHelper>(true);
-    for (SpriteHelper* helper : helpers)
-        helper->SetTeture(texture);
-    if (helpers.empty() && !texture.empty()) {
+    // The helpers in the tree's pre-order, inactive ones too. Each component's registered type is
+    // asked first: a cast through the type hierarchy for every component of every piece is most of
+    // the cost of showing the helpers.
+    const engine::TypeInfo& helperType = SpriteHelper::StaticType();
+    bool any = false;
+    content.gameObject().ForEachInTree(
+        [&](engine::GameObject& object) {
+            for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+                engine::Component& component = object.GetComponentAt(i);
+                if (component.IsDestroyed() || !component.GetType().IsA(helperType))
+                    continue;
+                if (auto* helper = dynamic_cast<SpriteHelper*>(&component)) {
+                    helper->SetTeture(texture);
+                    any = true;
+                }
+            }
+        },
+        true);
+    if (!any && !texture.empty()) {
         // Once per kind of piece: its template lacks the helper, so it never shows a picture.
         static std::unordered_set<std::string> warned;
         const engine::GameObject* original = content.original();
@@ -377,9 +392,17 @@ void MatchClickRule::ShowHelpers() {
         for (const Slot* cell : group)
             if (ISlotContent* content = cell->GetCurrentContent())
                 contents.push_back(content);
-        const Combination* combination = FindCombination(contents);
-        if (!combination || combination->helper.empty())
+        // The group's cells once for every combination tried.
+        std::vector<int2> cells;
+        for (const ISlotContent* content : contents)
+            if (content->slot)
+                cells.push_back(content->slot->position);
+        const auto fits = std::find_if(combinations.begin(), combinations.end(), [&](const Combination& each) {
+            return each.IsSuitable(contents.size(), cells);
+        });
+        if (fits == combinations.end() || fits->helper.empty())
             continue;
+        const Combination* combination = &*fits;
         for (ISlotContent* content : contents)
             ShowHelper(*content, combination->helper);
     }

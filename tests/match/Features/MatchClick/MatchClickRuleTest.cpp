@@ -1,5 +1,7 @@
 #include "match/Features/MatchClick/MatchClickRule.h"
 
+#include "engine/runtime/Runtime.h"
+
 #include "board/Items/IBomb.h"
 #include "board/Items/IColored.h"
 #include "board/Items/ItemColorUtils.h"
@@ -143,6 +145,29 @@ TEST_F(ClickBoardTest, ALargeOneColourBoardIsWalkedWithoutRecursion) {
     std::vector<std::string> rows(40, std::string(102, 'R'));
     Board(rows);
     EXPECT_EQ(MatchClickRule::Matcher({}, Slot::HasSlot({0, 0})).size(), 102U * 40U);
+}
+
+TEST_F(ClickBoardTest, EachSearchSeesThePiecesAsTheyAreNow) {
+    // Searches keep their buffers and the colour cast of each kind of piece for the next one:
+    // a piece repainted, replaced by another kind or destroyed in between must be seen.
+    Board({"RRRR", "R..."});
+    auto groupFrom = [](int2 at) { return Positions(MatchClickRule::Matcher({}, Slot::HasSlot(at))); };
+    ASSERT_EQ(groupFrom({0, 1}).size(), 5U);
+
+    At({1, 1}).chip()->colored()->SetColor(ItemColor::Green);
+    EXPECT_EQ(groupFrom({0, 1}), (std::vector<int2>{{0, 1}, {0, 0}}));
+
+    engine::DestroyImmediate(At({1, 1}).chip()->gameObject());
+    Put<TestBomb>(At({1, 1}), "Bomb").SetColor(ItemColor::Red);
+    EXPECT_EQ(groupFrom({0, 1}), (std::vector<int2>{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {0, 0}}));
+    EXPECT_EQ(MatchClickRule::FindMoves().size(), 1U);
+
+    engine::DestroyImmediate(At({2, 1}).chip()->gameObject());
+    EXPECT_EQ(groupFrom({0, 1}), (std::vector<int2>{{0, 1}, {1, 1}, {0, 0}}));
+    EXPECT_EQ(groupFrom({3, 1}), (std::vector<int2>{{3, 1}}));
+    const auto moves = MatchClickRule::FindMoves();
+    ASSERT_EQ(moves.size(), 1U);
+    EXPECT_EQ(moves.front().size(), 3U);
 }
 
 const IColored* ColoredOf(const Slot* cell) {
