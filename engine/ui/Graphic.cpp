@@ -252,7 +252,9 @@ DrawItem& Graphic::AddItem(DrawKind kind, const UIContext& ctx) const {
 void Graphic::FillItem(DrawItem& item, const UIContext& ctx) const {
     item.source = GetHandle();
     item.objectName = gameObject().GetName();
-    if (!(item.material == material)) // a kept item mostly holds these values already
+    // A new or kept item starts with no material values, which most graphics have too.
+    if (!material.floats.empty() || !material.colors.empty() || !material.textures.empty() ||
+        !material.textureScales.empty() || !material.vectors.empty())
         item.material = material;
     item.clipAlpha = ctx.alpha;
     if (ctx.canvas) {
