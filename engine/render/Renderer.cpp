@@ -63,7 +63,51 @@ Bounds Renderer::bounds() const { return Bounds(transform().position(), Vector3(
 
 bool Renderer::isVisible() const { return visibleFrame >= 0 && visibleFrame == RenderSystem::FrameCount() - 1; }
 
-float Renderer::SortDepth(const RenderView& view) const { return view.Depth(transform().position()); }
+float Renderer::SortDepth(const RenderView& view) const { return view.Depth(WorldPosition()); }
+
+Renderer::Placement& Renderer::Placed() const {
+    const std::uint64_t changes = Transform::ChangeCount();
+    const std::uint64_t version = gameObject().TreeVersion();
+    if (placed.version == 0 || placed.changes != changes || placed.version != version) {
+        placed = Placement{};
+        placed.changes = changes;
+        placed.version = version;
+    }
+    return placed;
+}
+
+Vector3 Renderer::WorldPosition() const {
+    Placement& p = Placed();
+    if (!p.hasPosition) {
+        p.position = transform().position();
+        p.hasPosition = true;
+    }
+    return p.position;
+}
+
+Vector3 Renderer::WorldAxisX() const {
+    Placement& p = Placed();
+    if (!p.hasAxes) {
+        p.axisX = transform().TransformVector({1.0f, 0.0f, 0.0f});
+        p.axisY = transform().TransformVector({0.0f, 1.0f, 0.0f});
+        p.hasAxes = true;
+    }
+    return p.axisX;
+}
+
+Vector3 Renderer::WorldAxisY() const {
+    WorldAxisX();
+    return placed.axisY;
+}
+
+Vector3 Renderer::WorldLossyScale() const {
+    Placement& p = Placed();
+    if (!p.hasScale) {
+        p.lossyScale = transform().lossyScale();
+        p.hasScale = true;
+    }
+    return p.lossyScale;
+}
 
 DrawItem& Renderer::AddItem(DrawKind kind, const RenderView& view) const {
     DrawItem& item = DrawList::Add(kind);

@@ -4,6 +4,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/runtime/Behaviour.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,14 +64,35 @@ protected:
     /// Appends an item with this renderer's identity, sorting and material filled in; the
     /// reference is valid until the next item is added.
     DrawItem& AddItem(DrawKind kind, const RenderView& view) const;
+    /// The transform's world position, kept while no transform changed and the tree stayed
+    /// (the world pass asks for it to sort and again to draw).
+    Vector3 WorldPosition() const;
+    /// The world vectors of the local x and y axes (`Transform::TransformVector`), kept the same way.
+    Vector3 WorldAxisX() const;
+    Vector3 WorldAxisY() const;
+    /// `Transform::lossyScale`, kept the same way.
+    Vector3 WorldLossyScale() const;
 
 private:
+    // World values of the transform, each read once after a transform or the tree changed.
+    struct Placement {
+        std::uint64_t changes = 0;
+        std::uint64_t version = 0; // 0: nothing read yet
+        bool hasPosition = false, hasAxes = false, hasScale = false;
+        Vector3 position{0.0f, 0.0f, 0.0f};
+        Vector3 axisX{0.0f, 0.0f, 0.0f};
+        Vector3 axisY{0.0f, 0.0f, 0.0f};
+        Vector3 lossyScale{0.0f, 0.0f, 0.0f};
+    };
+    Placement& Placed() const;
+
     friend class RenderSystem;
     bool drawable = false;         // OnEnable ran and OnDisable has not
     mutable int visibleFrame = -1; // RenderSystem frame that last drew it
     mutable int frameLayerId = 0;  // sorting layer id resolved by this frame's world pass
     mutable std::string cachedLayerName = "Default";
     mutable int cachedLayerId = 0;
+    mutable Placement placed;
 };
 
 } // namespace engine

@@ -80,19 +80,18 @@ void SpriteRenderer::Submit(const RenderView& view) const {
     const Sprite* s = spriteData();
     if (!s)
         return;
-    const Transform& t = transform();
     // Orthographic: project the origin and the two axes once, then combine.
-    const Vector3 origin = t.position();
+    const Vector3 origin = WorldPosition();
     const Vector3 p = view.Project(origin);
     Vector2 ax, ay;
     if (faceCamera) {
         // The camera's own axes in list pixels: right, and up (list y points down).
-        const Vector3 scale = t.lossyScale();
+        const Vector3 scale = WorldLossyScale();
         ax = Vector2(scale.x * view.pixelsPerUnitX, 0.0f);
         ay = Vector2(0.0f, -scale.y * view.pixelsPerUnitY);
     } else {
-        ax = view.ProjectVector(t.TransformVector({1.0f, 0.0f, 0.0f}));
-        ay = view.ProjectVector(t.TransformVector({0.0f, 1.0f, 0.0f}));
+        ax = view.ProjectVector(WorldAxisX());
+        ay = view.ProjectVector(WorldAxisY());
     }
     float l, r, b, tp;
     LocalEdges(*s, l, r, b, tp);

@@ -196,6 +196,21 @@ public:
 
     /// Runtime listeners whose owner is alive.
     std::size_t Count() const { return LiveCount(runtime); }
+    /// True when the listener named by `token` is the only live runtime listener (what `Set`
+    /// left, while nothing changed the runtime part since).
+    bool HoldsOnly(EventToken token) const {
+        if (!runtime || token == kNoEventToken)
+            return false;
+        bool found = false;
+        for (const auto& l : *runtime) {
+            if (!l->Alive())
+                continue;
+            if (l->token != token || found)
+                return false;
+            found = true;
+        }
+        return found;
+    }
 
     // ---- persistent listeners (wired in scene data) ----
 

@@ -290,14 +290,17 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPosition) {
         }
         for (const Ref<Graphic>& ref : drawn.graphics) {
             Graphic* g = ref.Get();
-            if (!g || !g->raycastTarget || !g->isActiveAndEnabled())
+            if (!g || !g->raycastTarget)
                 continue;
+            // The masks first: a point outside a scroll view's mask skips its graphics at once.
             if (ctx.clipped) {
                 const bool inside = ctx.clip.Contains(screenPosition);
                 const bool cutout = g->stencilComparison() == CompareFunction::NotEqual;
                 if (inside == cutout)
                     continue;
             }
+            if (!g->isActiveAndEnabled())
+                continue;
             if (!g->Raycast(screenPosition, ctx.camera, ray))
                 continue;
             RaycastResult r;

@@ -15,6 +15,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <cstring>
+
 namespace engine {
 
 ENGINE_REGISTER(Graphic) {
@@ -48,6 +50,48 @@ Vector2 UIProjector::ToList(const Vector3& local) const {
 float UIProjector::PixelsPerUnit() const {
     const Vector2 d = ToList({1.0f, 0.0f, 0.0f}) - ToList({0.0f, 0.0f, 0.0f});
     return glm::length(d);
+}
+
+namespace {
+// Bit-for-bit equality of two values made of 32-bit floats (a NaN equals itself, -0 is not 0):
+// what was projected from equal bits projects the same again.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(sizeof(T) % sizeof(std::uint32_t) == 0, "the value must be 32-bit words only");
+    constexpr std::size_t n = sizeof(T) / sizeof(std::uint32_t);
+    std::uint32_t x[n], y[n];
+    std::memcpy(x, &a, sizeof(T));
+    std::memcpy(y, &b, sizeof(T));
+    std::uint32_t diff = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        diff |= x[i] ^ y[i];
+    return diff == 0;
+}
+static_assert(sizeof(CameraProjection) == 18 * sizeof(float), "CameraProjection holds floats only");
+} // namespace
+
+bool UIProjectionStamp::Matches(const UIProjector& p, int meshRebuilds) const {
+    if (!recorded || rebuilds != meshRebuilds || camera != p.camera || hasProjection != (p.projection != nullptr))
+        return false;
+    if (p.camera && !p.projection)
+        return false;
+    return SameBits(origin, p.origin) && SameBits(axisX, p.axisX) && SameBits(axisY, p.axisY) &&
+           SameBits(axisZ, p.axisZ) && SameBits(screenHeight, p.screenHeight) &&
+           (!p.projection || SameBits(projection, *p.projection));
+}
+
+void UIProjectionStamp::Record(const UIProjector& p, int meshRebuilds) {
+    recorded = true;
+    rebuilds = meshRebuilds;
+    camera = p.camera;
+    hasProjection = p.projection != nullptr;
+    origin = p.origin;
+    axisX = p.axisX;
+    axisY = p.axisY;
+    axisZ = p.axisZ;
+    screenHeight = p.screenHeight;
+    if (p.projection)
+        projection = *p.projection;
 }
 
 Graphic::Graphic() = default;
@@ -124,7 +168,7 @@ void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) 
 }
 
 CompareFunction Graphic::stencilComparison() const {
-    if (!material.HasFloat("_StencilComp"))
+    if (material.floats.empty() || !material.HasFloat("_StencilComp")) // asked per graphic in every ray cast
         return CompareFunction::Equal;
     const int v = Mathf::RoundToInt(material.GetFloat("_StencilComp"));
     if (v < 0 || v > static_cast<int>(CompareFunction::Always))
@@ -208,7 +252,10 @@ DrawItem& Graphic::AddItem(DrawKind kind, const UIContext& ctx) const {
 void Graphic::FillItem(DrawItem& item, const UIContext& ctx) const {
     item.source = GetHandle();
     item.objectName = gameObject().GetName();
-    item.material = material;
+    // A new or kept item starts with no material values, which most graphics have too.
+    if (!material.floats.empty() || !material.colors.empty() || !material.textures.empty() ||
+        !material.textureScales.empty() || !material.vectors.empty())
+        item.material = material;
     item.clipAlpha = ctx.alpha;
     if (ctx.canvas) {
         item.sortingLayer = ctx.canvas->sortingLayerID;
@@ -233,6 +280,28 @@ void Graphic::ProjectQuad(const UIProjector& p, const UIQuad& q, Color tintNow, 
             item.pointColors.push_back(v.color * tintNow);
 }
 
+void Graphic::ColorQuad(const UIQuad& q, Color tintNow, DrawItem& item) {
+    item.color = q.v[0].color * tintNow;
+    item.pointColors.clear();
+    const bool same = q.v[1].color == q.v[0].color && q.v[2].color == q.v[0].color && q.v[3].color == q.v[0].color;
+    if (!same)
+        for (const UIVertex& v : q.v)
+            item.pointColors.push_back(v.color * tintNow);
+}
+
+const std::vector<std::array<Vector2, 4>>& Graphic::ProjectedCorners(const UIProjector& p) {
+    if (projectedStamp.Matches(p, rebuilds))
+        return projectedQuads;
+    const std::vector<UIQuad>& quads = mesh.Quads();
+    projectedQuads.resize(quads.size());
+    for (std::size_t i = 0; i < quads.size(); ++i)
+        for (std::size_t k = 0; k < 4; ++k)
+            projectedQuads[i][k] = p.ToList(quads[i].v[k].position);
+    projectedPpu = p.PixelsPerUnit();
+    projectedStamp.Record(p, rebuilds);
+    return projectedQuads;
+}
+
 bool Graphic::HiddenByOwnMask() const {
     const Mask* m = Found().mask.Get();
     return m && m->MaskEnabled() && !m->showMaskGraphic;
@@ -244,11 +313,13 @@ void Graphic::Submit(const UIContext& ctx) {
     const VertexHelper& m = GetMesh();
     const UIProjector p = MakeProjector(ctx);
     const Color tintNow = tintColor();
-    for (const UIQuad& q : m.Quads()) {
+    const std::vector<std::array<Vector2, 4>>& corners = ProjectedCorners(p);
+    for (std::size_t i = 0; i < m.Quads().size(); ++i) {
         std::string sprite = mainSprite(); // before the item: an override that throws adds nothing
         DrawItem& item = AddItem(DrawKind::UIImage, ctx);
         item.sprite = std::move(sprite);
-        ProjectQuad(p, q, tintNow, item);
+        item.quad = corners[i];
+        ColorQuad(m.Quads()[i], tintNow, item);
     }
     materialDirty = false;
 }

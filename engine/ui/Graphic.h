@@ -4,18 +4,20 @@
 #include "engine/base/Math.h"
 #include "engine/base/Ray.h"
 #include "engine/base/Rect.h"
+#include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/runtime/Behaviour.h"
 #include "engine/runtime/Ref.h"
 #include "engine/ui/VertexModifier.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
-class Camera;
-struct CameraProjection;
 class Canvas;
 class Mask;
 class RectTransform;
@@ -57,6 +59,29 @@ struct UIProjector {
     float PixelsPerUnit() const;
 };
 
+/// What a graphic's list points were projected from: the projector (origin, axes, camera
+/// mapping, screen height, compared bit for bit) and the mesh's rebuild count. Points projected
+/// under a stamp that still matches are the ones projecting again would give.
+class UIProjectionStamp {
+public:
+    /// True when `p` and `meshRebuilds` read as recorded. Never for a projector whose camera has
+    /// no mapping read for the walk (it asks the camera itself).
+    bool Matches(const UIProjector& p, int meshRebuilds) const;
+    void Record(const UIProjector& p, int meshRebuilds);
+
+private:
+    bool recorded = false;
+    int rebuilds = 0;
+    const Camera* camera = nullptr;
+    bool hasProjection = false;
+    Vector3 origin{0.0f, 0.0f, 0.0f};
+    Vector3 axisX{0.0f, 0.0f, 0.0f};
+    Vector3 axisY{0.0f, 0.0f, 0.0f};
+    Vector3 axisZ{0.0f, 0.0f, 0.0f};
+    float screenHeight = 0.0f;
+    CameraProjection projection; // when `hasProjection`
+};
+
 /// Base of everything a canvas draws (Image, Text, and game graphics such as particle quads).
 ///
 /// A graphic generates its mesh (quads in local space, colour baked in) only when it is
@@ -64,7 +89,9 @@ struct UIProjector {
 /// rectangle's size or of the canvas scale counts too. Vertex modifiers on the same object
 /// (gradients, outlines) then rewrite the quads. The render pass turns the mesh into draw
 /// items every frame; the CanvasGroup alpha, the tint (cross-fades of Selectables) and material
-/// values are applied there and never cost a rebuild.
+/// values are applied there and never cost a rebuild. The list corners of the quads are kept
+/// too, and projected again only when the mesh was rebuilt or the projector moved (see
+/// UIProjectionStamp).
 ///
 /// The base class shows every quad of its mesh as a UI image of `mainSprite()`; override
 /// `OnPopulateMesh` to make other quads.
@@ -122,6 +149,9 @@ public:
 
     /// The mesh, regenerated first when dirty. Valid until the next change of the graphic.
     const VertexHelper& GetMesh();
+    /// The rectangle and layout scale the last `GetMesh` read (what a mesh made now would use).
+    const Rect& meshRectangle() const { return meshRect; }
+    float meshLayoutScale() const { return meshScale; }
     /// Adds this frame's draw items (the render pass calls it in draw order).
     virtual void Submit(const UIContext& ctx);
 
@@ -140,6 +170,13 @@ protected:
     DrawItem& AddItem(DrawKind kind, const UIContext& ctx) const;
     /// The list corners of a quad, and its corner colours when they differ (else empty).
     static void ProjectQuad(const UIProjector& p, const UIQuad& q, Color tint, DrawItem& item);
+    /// The list corners of every quad of the mesh (call after `GetMesh`) under `p`, projected
+    /// again only when the mesh or the projector changed. Valid until the next call.
+    const std::vector<std::array<Vector2, 4>>& ProjectedCorners(const UIProjector& p);
+    /// `p.PixelsPerUnit()` as of the last `ProjectedCorners`.
+    float ProjectedPixelsPerUnit() const { return projectedPpu; }
+    /// A quad's colour and its corner colours when they differ (else empty), as ProjectQuad sets them.
+    static void ColorQuad(const UIQuad& q, Color tint, DrawItem& item);
     /// True when a Mask on this object hides its own graphic.
     bool HiddenByOwnMask() const;
 
@@ -179,6 +216,9 @@ private:
     Tween tint[4]; // r, g, b, a
     mutable Lookups found;
     mutable Placement placed;
+    UIProjectionStamp projectedStamp;
+    std::vector<std::array<Vector2, 4>> projectedQuads;
+    float projectedPpu = 0.0f;
 };
 
 } // namespace engine

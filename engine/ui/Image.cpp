@@ -5,7 +5,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
+#include <array>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -150,11 +152,13 @@ void Image::Submit(const UIContext& ctx) {
     const Color tintNow = tintColor();
     const Sprite* s = FindSprite();
     const float spritePpu = s && s->pixelsPerUnit > 0.0f ? s->pixelsPerUnit : 100.0f;
-    const float borderScale = p.PixelsPerUnit() * ReferencePixelsPerUnit() / (spritePpu * ppuMultiplier);
-    for (const UIQuad& q : m.Quads()) {
+    const std::vector<std::array<Vector2, 4>>& corners = ProjectedCorners(p);
+    const float borderScale = ProjectedPixelsPerUnit() * ReferencePixelsPerUnit() / (spritePpu * ppuMultiplier);
+    for (std::size_t i = 0; i < m.Quads().size(); ++i) {
         DrawItem& item = AddItem(DrawKind::UIImage, ctx);
         item.sprite = spriteName;
-        ProjectQuad(p, q, tintNow, item);
+        item.quad = corners[i];
+        ColorQuad(m.Quads()[i], tintNow, item);
         item.imageType = imageType;
         item.fillMethod = fill;
         item.fillOrigin = origin;

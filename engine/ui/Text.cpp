@@ -395,8 +395,10 @@ float Text::preferredHeight() const {
 
 const std::vector<Text::Run>& Text::LayoutRuns() {
     const RectTransform* rt = rectTransform();
-    const Rect r = rt ? rt->rect() : Rect();
-    const float scale = LayoutScale();
+    return LayoutRunsFor(rt ? rt->rect() : Rect(), LayoutScale());
+}
+
+const std::vector<Text::Run>& Text::LayoutRunsFor(const Rect& r, float scale) {
     if (layoutVersion == version && r == layoutRect && scale == layoutScale)
         return runs;
     layoutVersion = version;
@@ -492,22 +494,35 @@ void Text::Submit(const UIContext& ctx) {
     if (HiddenByOwnMask())
         return;
     const VertexHelper& m = GetMesh();
-    const std::vector<Run>& laid = LayoutRuns();
+    // The rectangle and scale GetMesh has just read are what LayoutRuns would read again.
+    const std::vector<Run>& laid = LayoutRunsFor(meshRectangle(), meshLayoutScale());
     const UIProjector p = MakeProjector(ctx);
-    const float ppu = p.PixelsPerUnit();
+    const RectTransform* rt = rectTransform();
+    if (!projected.Matches(p, meshRebuildCount()) || projectedInRect != (rt != nullptr)) {
+        projectedBox = {};
+        if (rt) {
+            const auto c = rt->GetLocalCorners(); // bottom-left, top-left, top-right, bottom-right
+            projectedBox = {p.ToList(c[1]), p.ToList(c[2]), p.ToList(c[3]), p.ToList(c[0])};
+        }
+        projectedRunTops.resize(m.Quads().size());
+        for (std::size_t i = 0; i < m.Quads().size(); ++i)
+            projectedRunTops[i] = p.ToList(m.Quads()[i].v[0].position) - projectedBox[0];
+        projectedPpu = p.PixelsPerUnit();
+        projectedInRect = rt != nullptr;
+        projected.Record(p, meshRebuildCount());
+    }
+    const float ppu = projectedPpu;
     const Color tintNow = tintColor();
     DrawItem& item = AddItem(DrawKind::UIText, ctx);
-    if (const RectTransform* rt = rectTransform()) {
-        const auto c = rt->GetLocalCorners(); // bottom-left, top-left, top-right, bottom-right
-        item.quad = {p.ToList(c[1]), p.ToList(c[2]), p.ToList(c[3]), p.ToList(c[0])};
-    }
+    item.quad = projectedBox;
     item.text = plainText();
     item.fontSize = static_cast<float>(usedSize) * ppu;
     item.bold = Bold();
     item.wrap = hWrap == HorizontalWrapMode::Wrap;
     item.alignment = anchor;
     item.color = color() * tintNow;
-    for (const UIQuad& q : m.Quads()) {
+    for (std::size_t i = 0; i < m.Quads().size(); ++i) {
+        const UIQuad& q = m.Quads()[i];
         if (q.element < 0 || static_cast<std::size_t>(q.element) >= laid.size())
             continue;
         const Run& run = laid[static_cast<std::size_t>(q.element)];
@@ -517,7 +532,7 @@ void Text::Submit(const UIContext& ctx) {
         tr.fontSize = run.size * ppu;
         tr.bold = run.bold;
         tr.italic = run.italic;
-        tr.offset = p.ToList(q.v[0].position) - item.quad[0];
+        tr.offset = projectedRunTops[i];
         tr.color = q.v[0].color * tintNow;
         const bool same = q.v[1].color == q.v[0].color && q.v[2].color == q.v[0].color && q.v[3].color == q.v[0].color;
         if (!same)

@@ -5,6 +5,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,6 +101,8 @@ protected:
 
 private:
     void Changed();
+    // LayoutRuns for a rectangle and layout scale already read.
+    const std::vector<Run>& LayoutRunsFor(const Rect& r, float scale);
     bool Bold() const { return style == FontStyle::Bold || style == FontStyle::BoldAndItalic; }
     bool Italic() const { return style == FontStyle::Italic || style == FontStyle::BoldAndItalic; }
 
@@ -131,6 +134,14 @@ private:
     mutable float preferredHeightScale = 0.0f;
     mutable float preferredHeightWidth = 0.0f;
     mutable float preferredHeightValue = 0.0f;
+    // The draw item's list geometry, kept while the mesh and the projector stay (see
+    // UIProjectionStamp): the box corners, each quad's top-left from the box's, and the
+    // projector's pixels per unit.
+    UIProjectionStamp projected;
+    bool projectedInRect = false;
+    std::array<Vector2, 4> projectedBox{};
+    std::vector<Vector2> projectedRunTops;
+    float projectedPpu = 0.0f;
 };
 
 } // namespace engine

@@ -49,8 +49,14 @@ void LevelButton::Initialize() {
         text->SetText(number);
     if (engine::Text* text = levelNumberUI.Get())
         text->SetText(number);
-    if (engine::Button* button = UiButton.Get())
-        button->onClick.Set(*this, &LevelButton::OnClick);
+    // The grid initializes every button in every frame: a binding that is still the button's
+    // only listener is kept rather than made again.
+    if (engine::Button* button = UiButton.Get()) {
+        if (clickButton != UiButton.GetHandle() || !button->onClick.HoldsOnly(clickToken)) {
+            clickToken = button->onClick.Set(*this, &LevelButton::OnClick);
+            clickButton = UiButton.GetHandle();
+        }
+    }
 }
 
 void LevelButton::OnClick() { LevelAssistant::SelectDesign(level); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/runtime/Event.h"
+#include "engine/runtime/Object.h"
 #include "engine/runtime/Ref.h"
 
 #include "match/Features/LevelMap/IMapButton.h"
@@ -45,4 +47,7 @@ public:
 
 private:
     bool __isUnlocked = false;
+    // The listener `Initialize` put on `UiButton`'s onClick, and that button.
+    engine::EventToken clickToken = engine::kNoEventToken;
+    engine::ObjectHandle clickButton;
 };

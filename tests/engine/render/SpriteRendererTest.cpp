@@ -196,3 +196,21 @@ TEST_F(SpriteRendererTest, CameraFacingQuadIgnoresTheObjectsTurn) {
     EXPECT_NEAR(b.size().x, 1.0f, 1e-4f);
     EXPECT_NEAR(b.size().y, 2.0f, 1e-4f);
 }
+
+// The world place a renderer keeps between frames follows its parent's moves and a new parent,
+// for drawing and for sorting, as soon as the next frame.
+TEST_F(SpriteRendererTest, KeptPlaceFollowsParentsAfterADrawnFrame) {
+    GameObject& parent = GameObject::Create("parent");
+    go->transform().SetParent(&parent.transform(), false);
+    EXPECT_TRUE(QuadIs(Drawn().quad, {{{150, 100}, {350, 100}, {350, 200}, {150, 200}}}));
+    parent.transform().SetPosition({1.0f, -1.0f, 0.0f});
+    EXPECT_TRUE(QuadIs(Drawn().quad, {{{250, 200}, {450, 200}, {450, 300}, {250, 300}}}));
+    parent.transform().SetLocalScale({0.5f, 2.0f, 1.0f});
+    EXPECT_TRUE(QuadIs(Drawn().quad, {{{275, 100}, {375, 100}, {375, 300}, {275, 300}}}));
+    GameObject& other = GameObject::Create("other");
+    other.transform().SetPosition({0.0f, 0.0f, 3.0f});
+    go->transform().SetParent(&other.transform(), false);
+    const DrawItem& item = Drawn();
+    EXPECT_TRUE(QuadIs(item.quad, {{{150, 100}, {350, 100}, {350, 200}, {150, 200}}}));
+    EXPECT_FLOAT_EQ(item.depth, 13.0f) << "the camera stands at z -10";
+}

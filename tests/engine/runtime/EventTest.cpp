@@ -400,3 +400,26 @@ TEST(EventTest, CopiesAreIndependent) {
     b.Raise();
     EXPECT_EQ(calls, 23);
 }
+
+// HoldsOnly tells a caller that what its Set left is still all there is: other live runtime
+// listeners say no, dead ones and the persistent part do not count.
+TEST(EventTest, HoldsOnlyNamesTheSoleLiveRuntimeListener) {
+    Event<int> e;
+    const EventToken persistent = e.AddPersistent([](int) {});
+    EXPECT_FALSE(e.HoldsOnly(persistent)) << "the persistent part is not the runtime part";
+    const EventToken mine = e.Set([](int) {});
+    EXPECT_TRUE(e.HoldsOnly(mine));
+    EXPECT_FALSE(e.HoldsOnly(kNoEventToken));
+
+    auto other = std::make_unique<Owner>("other");
+    e.Add(Ref<Object>(other.get()), [](int) {});
+    EXPECT_FALSE(e.HoldsOnly(mine));
+    other.reset();
+    EXPECT_TRUE(e.HoldsOnly(mine)) << "a dead listener is never called";
+
+    e.RemoveAll();
+    EXPECT_FALSE(e.HoldsOnly(mine));
+    const EventToken next = e.Set([](int) {});
+    e.Remove(next);
+    EXPECT_FALSE(e.HoldsOnly(next));
+}

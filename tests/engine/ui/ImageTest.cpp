@@ -5,6 +5,10 @@
 
 #include "tests/engine/UIFixture.h"
 
+#include <array>
+#include <functional>
+#include <string>
+
 using namespace engine;
 
 namespace {
@@ -114,4 +118,61 @@ TEST_F(ImageTest, PreserveAspectFitsTheSpriteAroundThePivot) {
     // 400 wide, 100 high, at the bottom (pivot y 0), local to the pivot.
     EXPECT_EQ(q.v[3].position, Vector3(-200, 0, 0));
     EXPECT_EQ(q.v[1].position, Vector3(200, 100, 0));
+}
+
+// The list corners kept between frames are the ones a new image in the same state draws, after
+// each change a kept projection could miss: its parent moved or turned, its rectangle resized,
+// the canvas scaled, its sprite and type changed.
+TEST_F(ImageTest, KeptCornersMatchAFreshImageAfterEachChange) {
+    Canvas& canvas = MakeCanvas();
+    RectTransform& panel = MakeRect(canvas, "Panel", 0, 0, 1080, 1920);
+    Image& kept = MakeImage(panel, "Kept", 100, 200, 400, 100);
+    Vector2 size(400.0f, 100.0f);
+    RunFrames(2);
+    struct Step {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"parent moved",
+         [&] {
+             panel.SetAnchoredPosition({30.0f, 40.0f});
+         }},
+        {"parent turned",
+         [&] {
+             panel.transform().SetLocalEulerAngles({0.0f, 0.0f, 30.0f});
+         }},
+        {"resized",
+         [&] {
+             size = {200.0f, 50.0f};
+             kept.rectTransform()->SetSizeDelta(size);
+         }},
+        {"canvas scaled", [&] { Screen::SetSize(540, 960); }},
+        {"sprite and type",
+         [&] {
+             kept.SetSprite("test_bar");
+             kept.SetType(ImageType::Sliced);
+         }},
+    };
+    int made = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::array<Vector2, 4> before = ItemsOf("Kept").at(0).quad;
+        step.apply();
+        const std::string name = "Fresh" + std::to_string(made++);
+        Image& fresh = MakeImage(panel, name, 100, 200, size.x, size.y);
+        fresh.SetSprite(kept.sprite());
+        fresh.SetType(kept.type());
+        RunFrames(1);
+        const DrawItem a = ItemsOf("Kept").at(0);
+        const DrawItem b = ItemsOf(name).at(0);
+        EXPECT_EQ(a.quad, b.quad);
+        EXPECT_EQ(a.borderScale, b.borderScale);
+        EXPECT_EQ(a.sprite, b.sprite);
+        EXPECT_EQ(a.imageType, b.imageType);
+        if (std::string(step.name) != "sprite and type") {
+            EXPECT_NE(a.quad, before);
+        }
+        fresh.gameObject().SetActive(false);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "tests/engine/UIFixture.h"
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -176,4 +177,56 @@ TEST_F(TextTest, UnchangedLabelsAreNotRebuilt) {
     RunFrames(1);
     EXPECT_EQ(text.meshRebuildCount(), built + 1);
     EXPECT_EQ(ItemsOf("Label").at(0).runs.at(0).color, Color::Red());
+}
+
+// What a label keeps between frames (its box, its runs' places, its sizes in pixels) is what a
+// new label in the same state draws, after each change a kept projection could miss.
+TEST_F(TextTest, KeptGeometryMatchesAFreshLabelAfterEachChange) {
+    Text& kept = MakeText("Level 12", 400, 100);
+    RectTransform& rt = *kept.rectTransform();
+    RunFrames(2);
+    struct Step {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"text", [&] { kept.SetText("Level <b>345</b> of 1000"); }},
+        {"moved",
+         [&] {
+             rt.SetAnchoredPosition({160.0f, 120.0f});
+         }},
+        {"resized",
+         [&] {
+             rt.SetSizeDelta({200.0f, 300.0f});
+         }},
+        {"canvas scaled", [&] { Screen::SetSize(540, 960); }},
+        {"font size", [&] { kept.SetFontSize(28); }},
+    };
+    int made = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const DrawItem before = ItemsOf("Label").at(0);
+        step.apply();
+        RectTransform& twin = MakeRect(*canvas, "Fresh" + std::to_string(made++), rt.anchoredPosition().x,
+                                       rt.anchoredPosition().y, rt.sizeDelta().x, rt.sizeDelta().y);
+        Text& fresh = twin.gameObject().AddComponent<Text>();
+        fresh.SetFontSize(kept.fontSize());
+        fresh.SetText(kept.text());
+        RunFrames(1);
+        const DrawItem a = ItemsOf("Label").at(0);
+        const DrawItem b = ItemsOf(twin.gameObject().GetName()).at(0);
+        EXPECT_EQ(a.quad, b.quad);
+        EXPECT_EQ(a.text, b.text);
+        EXPECT_EQ(a.fontSize, b.fontSize);
+        ASSERT_EQ(a.runs.size(), b.runs.size());
+        for (std::size_t i = 0; i < a.runs.size(); ++i) {
+            EXPECT_EQ(a.runs[i].text, b.runs[i].text) << i;
+            EXPECT_EQ(a.runs[i].offset, b.runs[i].offset) << i;
+            EXPECT_EQ(a.runs[i].fontSize, b.runs[i].fontSize) << i;
+        }
+        const bool sameDraw = a.quad == before.quad && a.text == before.text && a.fontSize == before.fontSize &&
+                              a.runs.size() == before.runs.size() && a.runs.at(0).offset == before.runs.at(0).offset;
+        EXPECT_FALSE(sameDraw) << "the change shows";
+        twin.gameObject().SetActive(false);
+    }
 }

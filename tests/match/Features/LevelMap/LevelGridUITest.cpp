@@ -151,4 +151,30 @@ TEST_F(LevelGridUITest, TheStoredButtonsTakeTheProfileEveryFrame) {
     EXPECT_EQ(Unlocked(), (std::vector<int>{1, 2}));
 }
 
+// Every refresh leaves each button's click with the button's own listener alone, as setting it
+// anew would: a listener added from outside is gone after the next frame, the pressed button
+// selects its own level, and a page change keeps one listener per button.
+TEST_F(LevelGridUITest, EachButtonClickCallsOnlyItsLevelAcrossFrames) {
+    grid->Setup(30);
+    RunFrames(3);
+    for (const engine::Ref<LevelButton>& ref : grid->levelButtons)
+        EXPECT_EQ(ref->UiButton->onClick.Count(), 1u) << ref->level;
+    // Without a level assistant, selecting a level logs that it cannot be played.
+    LevelButton& third = *grid->levelButtons[2];
+    int outside = 0;
+    third.UiButton->onClick.Add([&outside] { ++outside; });
+    RunFrames(1);
+    EXPECT_EQ(third.UiButton->onClick.Count(), 1u);
+    third.SetUnlocked(true); // the profile locks it
+    ASSERT_TRUE(third.UiButton->Press());
+    EXPECT_EQ(outside, 0) << "the refresh replaced every other listener";
+    EXPECT_TRUE(log.Contains("level 3 cannot be played"));
+    grid->pageSize = 10;
+    grid->Setup(30);
+    grid->OnNext();
+    RunFrames(1);
+    for (const engine::Ref<LevelButton>& ref : grid->levelButtons)
+        EXPECT_EQ(ref->UiButton->onClick.Count(), 1u) << ref->level;
+}
+
 } // namespace
