@@ -272,12 +272,7 @@ void Graphic::FillItem(DrawItem& item, const UIContext& ctx) const {
 void Graphic::ProjectQuad(const UIProjector& p, const UIQuad& q, Color tintNow, DrawItem& item) {
     for (std::size_t i = 0; i < 4; ++i)
         item.quad[i] = p.ToList(q.v[i].position);
-    item.color = q.v[0].color * tintNow;
-    item.pointColors.clear();
-    const bool same = q.v[1].color == q.v[0].color && q.v[2].color == q.v[0].color && q.v[3].color == q.v[0].color;
-    if (!same)
-        for (const UIVertex& v : q.v)
-            item.pointColors.push_back(v.color * tintNow);
+    ColorQuad(q, tintNow, item);
 }
 
 void Graphic::ColorQuad(const UIQuad& q, Color tintNow, DrawItem& item) {
