@@ -72,6 +72,10 @@ struct MaterialProperties {
     void SetVector(const std::string& name, Vector4 value) { vectors[name] = value; }
     bool HasFloat(const std::string& name) const { return floats.count(name) != 0; }
     bool HasColor(const std::string& name) const { return colors.count(name) != 0; }
+    /// True when no value of any kind is set (what a fresh draw item holds).
+    bool empty() const {
+        return floats.empty() && colors.empty() && textures.empty() && textureScales.empty() && vectors.empty();
+    }
     bool operator==(const MaterialProperties&) const = default;
 };
 

@@ -116,8 +116,7 @@ DrawItem& Renderer::AddItem(DrawKind kind, const RenderView& view) const {
     item.sortingLayer = frameLayerId;
     item.sortingOrder = sortingOrder;
     item.camera = view.index;
-    if (!material.floats.empty() || !material.colors.empty() || !material.textures.empty() ||
-        !material.textureScales.empty())
+    if (!material.empty())
         item.material = material;
     if (!view.fullScreen) {
         item.clipped = true;

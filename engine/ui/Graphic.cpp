@@ -253,8 +253,7 @@ void Graphic::FillItem(DrawItem& item, const UIContext& ctx) const {
     item.source = GetHandle();
     item.objectName = gameObject().GetName();
     // A new or kept item starts with no material values, which most graphics have too.
-    if (!material.floats.empty() || !material.colors.empty() || !material.textures.empty() ||
-        !material.textureScales.empty() || !material.vectors.empty())
+    if (!material.empty())
         item.material = material;
     item.clipAlpha = ctx.alpha;
     if (ctx.canvas) {
