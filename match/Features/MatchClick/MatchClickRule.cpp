@@ -78,14 +78,6 @@ void Praise(std::string_view name) {
 
 // --- Combination ---
 
-bool MatchClickRule::Combination::IsSuitable(const std::vector<ISlotContent*>& contents) const {
-    std::vector<int2> cells;
-    for (const ISlotContent* content : contents)
-        if (content && content->slot)
-            cells.push_back(content->slot->position);
-    return IsSuitable(contents.size(), cells);
-}
-
 bool MatchClickRule::Combination::IsSuitable(std::size_t count, const std::vector<int2>& cells) const {
     if (count < static_cast<std::size_t>(std::max(0, minCount)) || cells.empty())
         return false;
@@ -349,8 +341,13 @@ bool MatchClickRule::IsThereAnyMoves() {
 }
 
 const MatchClickRule::Combination* MatchClickRule::FindCombination(const std::vector<ISlotContent*>& contents) const {
+    // The group's cells once for every combination tried.
+    std::vector<int2> cells;
+    for (const ISlotContent* content : contents)
+        if (content && content->slot)
+            cells.push_back(content->slot->position);
     for (const Combination& combination : combinations)
-        if (combination.IsSuitable(contents))
+        if (combination.IsSuitable(contents.size(), cells))
             return &combination;
     return nullptr;
 }
@@ -392,17 +389,9 @@ void MatchClickRule::ShowHelpers() {
         for (const Slot* cell : group)
             if (ISlotContent* content = cell->GetCurrentContent())
                 contents.push_back(content);
-        // The group's cells once for every combination tried.
-        std::vector<int2> cells;
-        for (const ISlotContent* content : contents)
-            if (content->slot)
-                cells.push_back(content->slot->position);
-        const auto fits = std::find_if(combinations.begin(), combinations.end(), [&](const Combination& each) {
-            return each.IsSuitable(contents.size(), cells);
-        });
-        if (fits == combinations.end() || fits->helper.empty())
+        const Combination* combination = FindCombination(contents);
+        if (!combination || combination->helper.empty())
             continue;
-        const Combination* combination = &*fits;
         for (ISlotContent* content : contents)
             ShowHelper(*content, combination->helper);
     }

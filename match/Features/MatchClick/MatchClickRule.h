@@ -36,10 +36,8 @@ public:
         int minHCount = 1;  // smallest width (columns spanned minus one)
         std::string helper; // the sprite shown on the pieces of a group that would make it
         bool vert = false;  // with unequal minima: fits groups at least as tall as wide
-        /// Whether a group of these contents makes this bomb. The box is taken from the
-        /// contents' cells; contents without a cell are counted but add no cell.
-        bool IsSuitable(const std::vector<ISlotContent*>& contents) const;
-        /// The same test on cell positions (`count` pieces standing on them).
+        /// Whether a group of `count` pieces standing on `cells` makes this bomb (the box is
+        /// taken from the cells; pieces without a cell are counted but add no cell).
         bool IsSuitable(std::size_t count, const std::vector<int2>& cells) const;
     };
 
