@@ -59,20 +59,27 @@ public:
     /// Cells the player may touch; none means every cell, an empty list no cell.
     static std::optional<std::vector<int2>> interactive;
 
+    // The fields a board search reads of every cell come first and together, so that reading
+    // one cell touches two memory lines rather than three.
     int2 position;
+    engine::Ref<IBlock> blockRef; // the block, or null
+
+private:
+    engine::Ref<IChip> chipRef; // the chip, or null
+
+public:
+    bool isActiveSlot = false;
+    bool isPressed = false;
+    std::vector<engine::Ref<ISlotModifier>> modifiers; // in the order they were attached
     SideMap nearSlot;       // neighbour per side; null where there is no cell or a wall cuts the link
     SideMap nearSlotBackup; // neighbours cut off by walls, kept to restore them
     InsertionOrderedMap<Side, WallCoord> wallsWithThisSlot; // walls on this cell's sides
     engine::Ref<BorderRenderer> borderRenderer;             // draws those walls; null without walls
-    engine::Ref<IBlock> blockRef;                           // the block, or null
-    std::vector<engine::Ref<ISlotModifier>> modifiers;      // in the order they were attached
-    bool isPressed = false;
-    engine::Ref<Slot> slot; // the cell itself
-    SideMap falling;        // per falling side, the cell a chip falls into, or null
-    bool gravity = true;    // chips leave this cell by gravity
-    bool isActiveSlot = false;
-    engine::Ref<SetSpriteColor> highlight; // the highlight painter (template data); may be null
-    engine::Ref<ContentAnimator> animator; // the cell's clip player by name; null when it has none
+    engine::Ref<Slot> slot;                                 // the cell itself
+    SideMap falling;                                        // per falling side, the cell a chip falls into, or null
+    bool gravity = true;                                    // chips leave this cell by gravity
+    engine::Ref<SetSpriteColor> highlight;                  // the highlight painter (template data); may be null
+    engine::Ref<ContentAnimator> animator;                  // the cell's clip player by name; null when it has none
 
     int x() const { return position.x; }
     int y() const { return position.y; }
@@ -174,6 +181,4 @@ private:
     Slot* FirstCellBeyond(Side side, const Tavrik::GameCore::area& levelArea) const;
     /// The whole area of the session's level, deep part included; no cells without a level.
     static Tavrik::GameCore::area LevelArea();
-
-    engine::Ref<IChip> chipRef; // the chip, or null
 };

@@ -8,12 +8,15 @@
 #include "board/Items/INeedToBeSetup.h"
 
 /// The default coloured chip that fills the board.
+///
+/// `IColored` is the last base, so that its table pointer lies next to `_color`: board searches
+/// read both for every cell, and this way they share a memory line.
 class SimpleChip : public IChip,
-                   public IColored,
                    public IDestroyable,
                    public IDefaultSlotContent,
                    public INeedToBeSetup,
-                   public IShuffled {
+                   public IShuffled,
+                   public IColored {
     ENGINE_OBJECT(SimpleChip, IChip)
 
 public:

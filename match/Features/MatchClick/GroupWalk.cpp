@@ -55,16 +55,26 @@ GroupWalk::GroupWalk() {
     nodes.clear();
     stack.clear();
     order.clear();
-    FitGrid();
-    if (nodes.empty())
+    // One pass over the board's table gives the box of its places and its live cells in the
+    // order they were made.
+    if (Slot::all.empty())
         return;
+    order.reserve(Slot::all.size());
+    int2 from = Slot::all.begin()->first;
+    int2 to = from;
+    for (const auto& [at, ref] : Slot::all) {
+        from = {std::min(from.x, at.x), std::min(from.y, at.y)};
+        to = {std::max(to.x, at.x), std::max(to.y, at.y)};
+        if (Slot* cell = ref.Get())
+            order.push_back({cell, Key(ref.GetHandle())});
+    }
+    if (!FitGrid(from, to)) {
+        order.clear();
+        return;
+    }
     // Every cell read up front, in the order the board was made. Reading one cell waits on
     // memory a few times in a row (the cell, then its links and its content, then the content's
     // colour), so the cells some places ahead are asked for early: their waits overlap.
-    order.reserve(Slot::all.size());
-    for (const auto& [at, ref] : Slot::all)
-        if (Slot* cell = ref.Get())
-            order.push_back({cell, Key(ref.GetHandle())});
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i + 2 * kAhead < order.size())
@@ -86,12 +96,10 @@ GroupWalk::~GroupWalk() {
 }
 
 void GroupWalk::PrefetchCell(const Slot& cell) {
-    // The fields `Read` and `GetCurrentContent` use lie on several lines of a cell.
+    // The fields `Read` and `GetCurrentContent` use lie together at the start of a cell's own
+    // fields, over two lines: the first from the position, the second holding the links.
     __builtin_prefetch(&cell.position);
     __builtin_prefetch(&cell.nearSlot);
-    __builtin_prefetch(&cell.modifiers);
-    __builtin_prefetch(&cell.isActiveSlot);
-    __builtin_prefetch(reinterpret_cast<const char*>(&cell) + sizeof(Slot) - 1);
 }
 
 void GroupWalk::PrefetchParts(const Slot& cell) {
@@ -106,11 +114,8 @@ void GroupWalk::PrefetchParts(const Slot& cell) {
         // A hint to the processor only: a wrong guess reads nothing, so it is made on numbers.
         const auto at = reinterpret_cast<std::uintptr_t>(content);
         __builtin_prefetch(content);
-        if (const std::vector<TypeCast>& casts = Casts(); !casts.empty()) {
-            const auto part = at + static_cast<std::uintptr_t>(casts.back().offset);
-            __builtin_prefetch(reinterpret_cast<const void*>(part));
-            __builtin_prefetch(reinterpret_cast<const void*>(part + 64));
-        }
+        if (const std::vector<TypeCast>& casts = Casts(); !casts.empty())
+            __builtin_prefetch(reinterpret_cast<const void*>(at + static_cast<std::uintptr_t>(casts.back().offset)));
     }
 }
 
@@ -126,24 +131,17 @@ std::uint32_t GroupWalk::Place(const int2& at) const {
     return static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(width) + static_cast<std::uint32_t>(x);
 }
 
-void GroupWalk::FitGrid() {
-    if (Slot::all.empty())
-        return;
-    int2 from = Slot::all.begin()->first;
-    int2 to = from;
-    for (const auto& [at, cell] : Slot::all) {
-        from = {std::min(from.x, at.x), std::min(from.y, at.y)};
-        to = {std::max(to.x, at.x), std::max(to.y, at.y)};
-    }
+bool GroupWalk::FitGrid(const int2& from, const int2& to) {
     const std::int64_t across = std::int64_t{to.x} - from.x + 1;
     const std::int64_t down = std::int64_t{to.y} - from.y + 1;
     // Only where the cells fill at least a quarter of their box.
     if (across * down > 4 * static_cast<std::int64_t>(Slot::all.size()) + 64)
-        return;
+        return false;
     low = from;
     width = static_cast<int>(across);
     height = static_cast<int>(down);
     nodes.assign(static_cast<std::size_t>(across * down), Node{});
+    return true;
 }
 
 std::uint32_t GroupWalk::IndexOf(Slot* cell) { return IndexOf(cell, Key(cell->GetHandle())); }

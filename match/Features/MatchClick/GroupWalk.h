@@ -89,7 +89,9 @@ private:
     static void PrefetchCell(const Slot& cell);
     /// The same for the cell's links and content; the cell itself should be there by now.
     void PrefetchParts(const Slot& cell);
-    void FitGrid();
+    /// Sizes the table to the box of the board's places, from `from` to `to`; false, and no
+    /// table, when the cells fill less than a quarter of it.
+    bool FitGrid(const int2& from, const int2& to);
     /// The colour of a live content; the cross cast to `IColored` is made once per dynamic type
     /// for the whole run (an object's parts lie at the same places in every object of its type).
     static bool ColorOf(const ISlotContent* content, ItemColor& color);
