@@ -5,6 +5,7 @@
 #include "board/ItemColor.h"
 #include "board/Items/HitContext.h"
 #include "board/Items/IAnimated.h"
+#include "board/Items/SideMap.h"
 #include "board/Items/WallCoord.h"
 #include "core/Assistants/GameCore/ILiveContent.h"
 #include "core/Assistants/GameCore/Side.h"
@@ -46,7 +47,6 @@ public:
     using int2 = Tavrik::GameCore::int2;
     using Side = Tavrik::GameCore::Side;
     using SlotMap = InsertionOrderedMap<int2, engine::Ref<Slot>>;
-    using SideMap = InsertionOrderedMap<Side, engine::Ref<Slot>>;
 
     /// Sets `slot` to itself and adds the falling side `Bottom`.
     Slot();
@@ -59,8 +59,8 @@ public:
     /// Cells the player may touch; none means every cell, an empty list no cell.
     static std::optional<std::vector<int2>> interactive;
 
-    // The fields a board search reads of every cell come first and together, so that reading
-    // one cell touches two memory lines rather than three.
+    // The fields a board search reads of every cell come first and together, links included,
+    // so that reading one cell touches three or four memory lines in a row and nothing elsewhere.
     int2 position;
     engine::Ref<IBlock> blockRef; // the block, or null
 
@@ -70,9 +70,9 @@ private:
 public:
     bool isActiveSlot = false;
     bool isPressed = false;
-    std::vector<engine::Ref<ISlotModifier>> modifiers; // in the order they were attached
-    SideMap nearSlot;       // neighbour per side; null where there is no cell or a wall cuts the link
-    SideMap nearSlotBackup; // neighbours cut off by walls, kept to restore them
+    SideMap nearSlot; // neighbour per side; null where there is no cell or a wall cuts the link
+    std::vector<engine::Ref<ISlotModifier>> modifiers;      // in the order they were attached
+    SideMap nearSlotBackup;                                 // neighbours cut off by walls, kept to restore them
     InsertionOrderedMap<Side, WallCoord> wallsWithThisSlot; // walls on this cell's sides
     engine::Ref<BorderRenderer> borderRenderer;             // draws those walls; null without walls
     engine::Ref<Slot> slot;                                 // the cell itself

@@ -75,7 +75,7 @@ GroupWalk::GroupWalk() {
     // Every cell read up front, in the order the board was made. Reading one cell waits on
     // memory a few times in a row (the cell, then its links and its content, then the content's
     // colour), so the cells some places ahead are asked for early: their waits overlap.
-    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kAhead = 12;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i + 2 * kAhead < order.size())
             PrefetchCell(*order[i + 2 * kAhead].cell);
@@ -97,17 +97,16 @@ GroupWalk::~GroupWalk() {
 
 void GroupWalk::PrefetchCell(const Slot& cell) {
     // The fields `Read` and `GetCurrentContent` use lie together at the start of a cell's own
-    // fields, over two lines: the first from the position, the second holding the links.
-    __builtin_prefetch(&cell.position);
-    __builtin_prefetch(&cell.nearSlot);
+    // fields, from the position, through the links, to the modifiers: three or four lines,
+    // depending on where the cell starts.
+    const char* from = reinterpret_cast<const char*>(&cell.position);
+    const char* to = reinterpret_cast<const char*>(&cell.modifiers + 1);
+    for (const char* at = from; at < to; at += 64)
+        __builtin_prefetch(at);
+    __builtin_prefetch(to - 1);
 }
 
 void GroupWalk::PrefetchParts(const Slot& cell) {
-    if (!cell.nearSlot.empty()) {
-        // Eight links take two lines.
-        __builtin_prefetch(&*cell.nearSlot.begin());
-        __builtin_prefetch(&*(cell.nearSlot.end() - 1));
-    }
     if (const ISlotContent* content = cell.GetCurrentContent()) {
         // Contents of one kind have their coloured part at the same place: the last one read
         // tells where it is in this one, most likely.

@@ -87,7 +87,7 @@ private:
     void Read(Node& node, Slot* cell, std::uint64_t key);
     /// Asks for the memory `Read` will use of a cell, without waiting for it.
     static void PrefetchCell(const Slot& cell);
-    /// The same for the cell's links and content; the cell itself should be there by now.
+    /// The same for the cell's content; the cell itself should be there by now.
     void PrefetchParts(const Slot& cell);
     /// Sizes the table to the box of the board's places, from `from` to `to`; false, and no
     /// table, when the cells fill less than a quarter of it.
